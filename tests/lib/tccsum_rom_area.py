@@ -5,13 +5,13 @@ block, so that the expected outputs hold whatever country code table the
 build uses.  The first block's TCC is computed here on its own, from the
 constants in disktools/country_code.h, the way the image format defines it.
 
-    tccsum IMAGE | rom_area.py IMAGE
+    tccsum IMAGE | tccsum_rom_area.py IMAGE
 """
 import pathlib
 import re
 import sys
 
-HEADER = pathlib.Path(__file__).resolve().parents[3] / "disktools" / "country_code.h"
+HEADER = pathlib.Path(__file__).resolve().parents[2] / "disktools" / "country_code.h"
 
 
 def constants():

@@ -2,7 +2,7 @@
 # Runs unremark once per row of a table and prints "NAME: ok" for each row
 # whose results all match, or what differed.
 #
-#   table.sh TABLE
+#   unremark_table.sh TABLE
 #
 # A row is NAME|STATUS|INPUT|STDOUT|STDERR; INPUT, STDOUT and STDERR are
 # written with printf %b escapes (\n, \r, \0, \xff); an empty STDERR means
