@@ -4,15 +4,18 @@
 # newline or a stray byte is visible) and its exit status, so that every
 # message stands beside the command and the status it belongs to.
 # SHOW_FILTER, when set, is a command that standard output passes through
-# first.  The invocation reads the case's standard input and leaves out.txt
-# and err.txt in the scratch folder.
+# first.  SHOW_OUT, when set, names a file that takes standard output instead
+# (/dev/full, /dev/null, a file the case reads after), shown in the command
+# line as a redirection and not printed.  The invocation reads the caller's
+# standard input and leaves out.txt and err.txt in the scratch folder.
 show() {
     printf '$'
     printf ' %s' "$@"
+    [ -z "${SHOW_OUT:-}" ] || printf ' >%s' "$SHOW_OUT"
     printf '\n'
-    "$@" >out.txt 2>err.txt
+    "$@" >"${SHOW_OUT:-out.txt}" 2>err.txt
     local status=$?
-    if [ -s out.txt ]; then
+    if [ -z "${SHOW_OUT:-}" ] && [ -s out.txt ]; then
         ${SHOW_FILTER:-cat} <out.txt | cat -A | sed 's/^/  out| /'
     fi
     cat -A err.txt | sed 's/^/  err| /'
