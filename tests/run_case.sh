@@ -5,7 +5,13 @@
 #
 # A case is a folder:
 #   cmd                  shell script run by bash in a scratch folder, with
-#                        BIN_DIR first on PATH; $CASE names the case folder
+#                        BIN_DIR first on PATH and these variables set:
+#                          CASE        the case folder
+#                          BIN_DIR     the folder of the executables
+#                          SOURCE_DIR  the top of the source tree (examples/,
+#                                      disktools/mkmaster.py ...)
+#                          TEST_LIB    tests/lib, the helpers cases share
+#                                      (show.sh)
 #   stdin                standard input (default: empty)
 #   expected.stdout      standard output (default: must be empty)
 #   expected.stderr      standard error, exact (default: must be empty) ...
@@ -20,6 +26,7 @@ set -u
 
 case_dir=$(cd "$1" && pwd) || exit 2
 bin_dir=$(cd "$2" && pwd) || exit 2
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd) || exit 2
 scratch=$(mktemp -d)
 results=$(mktemp -d)
 trap 'rm -rf "$scratch" "$results"' EXIT
@@ -40,7 +47,8 @@ stdin=/dev/null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:exitcode=86}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:exitcode=87}
 
-(cd "$scratch" && PATH="$bin_dir:$PATH" CASE="$case_dir" \
+(cd "$scratch" && PATH="$bin_dir:$PATH" CASE="$case_dir" BIN_DIR="$bin_dir" \
+  SOURCE_DIR="$source_dir" TEST_LIB="$source_dir/tests/lib" \
   timeout 240 bash "$case_dir/cmd") <"$stdin" >"$results/stdout" 2>"$results/stderr"
 status=$?
 

@@ -1,8 +1,9 @@
 // The comment filter: removes "/*" ... "*/" block comments and "//" line
 // comments from a byte stream, copying everything else unchanged.
 //
-// The scanner knows two rules, "/*" and "//" followed by the longest run of
-// bytes that are neither a newline nor NUL; any other byte is copied.  A NUL
+// The filter removes two forms, "/*" up to "*/" and "//" followed by the
+// longest run of bytes that are neither a newline nor NUL; any other byte is
+// copied.  A NUL
 // byte outside a block comment ends the text like the end of input does.
 // Text is copied in whole runs between one "/" and the next, sixteen bytes
 // at a time, and block comments are skipped with memchr, so no byte costs a
@@ -133,8 +134,8 @@ FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &
             }
             break;
         case FS_LINE: {
-            // The scanner reads one byte past the end of a line comment to see
-            // that it ends, and holds at most TokenLimit bytes of one token.
+            // A line comment is counted as it is skipped: at TokenLimit bytes
+            // the run ends, before the byte that would end the comment.
             if (f.line_len == TokenLimit) {
                 stop = FILTER_TOO_LONG;
                 break;

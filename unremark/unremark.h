@@ -9,8 +9,9 @@
 
 #include <cstddef>
 
-// Longest token the scanner holds: a line comment of this many characters,
-// its two slashes counted and its newline not, ends the run.
+// Line-comment limit: a line comment of this many characters, its two
+// slashes counted and its newline not, ends the run, whatever would have
+// ended the comment; one character fewer passes.
 constexpr int TokenLimit = 200;
 
 enum FilterState : unsigned char {

@@ -88,7 +88,7 @@ TEST(CalculateTcc, KnownSums) {
 TEST(CalculateTcc, KeyAboveTheLastStartsAtZero) {
     const Bytes b = randomBytes(64, 7);
     for (uint32_t key : {65521u, 65535u, 100000u})
-        EXPECT_EQ(memoryTcc(b, key), memoryTcc(b, 0));
+        EXPECT_EQ(memoryTcc(b, key), memoryTcc(b, 0)) << "key " << key;
 }
 
 // The buffered loop splits a buffer into runs between wrap points; start it at

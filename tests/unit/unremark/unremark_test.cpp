@@ -239,6 +239,7 @@ TEST(UnremarkFilter, ModelKeepsTheDocumentedResults) {
         {"t" + c200 + std::string(1, '\0'), "t" + tooLong, FILTER_TOO_LONG},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE("input " + ::testing::PrintToString(c.in));
         Outcome want{c.out, c.how};
         EXPECT_EQ(want, Model(c.in).run());
         EXPECT_EQ(want, run_filter(c.in, [&] { return c.in.size(); }));

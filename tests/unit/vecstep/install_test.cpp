@@ -2,6 +2,7 @@
 // value (x and z digits end a number, values beyond int saturate), vector
 // fields and names their text, cut at 255 characters.
 #include <climits>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,11 @@ struct NumberCase {
     int base;
     int value;
 };
+
+// How a case shows in messages and test listings: its text, not its bytes.
+void PrintTo(const NumberCase &c, std::ostream *os) {
+    *os << '"' << c.text << "\" base " << c.base << " is " << c.value;
+}
 
 class HeaderNumbers : public ::testing::TestWithParam<NumberCase> {};
 
@@ -35,7 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"0x1F", 16, 31}, NumberCase{"0x1z", 16, 1},
                       NumberCase{"0xaB", 16, 171}, NumberCase{"0xx", 16, 0},
                       NumberCase{"0x7fffffff", 16, INT_MAX}, NumberCase{"0x80000000", 16, INT_MAX},
-                      NumberCase{"0xffffffffffffffffff", 16, INT_MAX}));
+                      NumberCase{"0xffffffffffffffffff", 16, INT_MAX}),
+    // Each case is named by its base and text (letters and digits only), so
+    // that the names stay the same from run to run and one can be picked by
+    // name ("ctest -R HeaderNumbers.*base16_0x1F").
+    [](const ::testing::TestParamInfo<NumberCase> &info) {
+        return "base" + std::to_string(info.param.base) + "_" + info.param.text;
+    });
 
 TEST(VectorFields, CarryTheirTextIncludingTheHexPrefix) {
     VectorPhase = 1;
