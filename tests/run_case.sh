@@ -5,7 +5,8 @@
 #
 # A case is a folder:
 #   cmd                  shell script run by bash in a scratch folder, with
-#                        BIN_DIR first on PATH; $CASE names the case folder
+#                        BIN_DIR first on PATH; $CASE names the case folder,
+#                        $EXAMPLES the project's examples/ folder
 #   stdin                standard input (default: empty)
 #   expected.stdout      standard output (default: must be empty)
 #   expected.stderr      standard error, exact (default: must be empty) ...
@@ -20,6 +21,7 @@ set -u
 
 case_dir=$(cd "$1" && pwd) || exit 2
 bin_dir=$(cd "$2" && pwd) || exit 2
+examples=$(cd "$(dirname "$0")/../examples" && pwd) || exit 2
 scratch=$(mktemp -d)
 results=$(mktemp -d)
 trap 'rm -rf "$scratch" "$results"' EXIT
@@ -40,7 +42,7 @@ stdin=/dev/null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:exitcode=86}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:exitcode=87}
 
-(cd "$scratch" && PATH="$bin_dir:$PATH" CASE="$case_dir" \
+(cd "$scratch" && PATH="$bin_dir:$PATH" CASE="$case_dir" EXAMPLES="$examples" \
   timeout 240 bash "$case_dir/cmd") <"$stdin" >"$results/stdout" 2>"$results/stderr"
 status=$?
 
