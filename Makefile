@@ -23,11 +23,12 @@ deps:
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	      -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	      -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DVECTOOLS_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON \
+	      -DVECTOOLS_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 check: asan build
@@ -53,7 +54,7 @@ fuzz-build:
 	@tools/deps.sh afl++ clang
 	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DFUZZ=ON -DBUILD_TESTING=OFF \
-	  -DVECTOOLS_WERROR=OFF
+	  -DVECTOOLS_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
