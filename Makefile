@@ -4,7 +4,8 @@
 #   make check   install what is missing, build with sanitizers, run every test
 #   make build   release build into build/ (executables in build/bin)
 #   make bench   benchmarks (bench/)
-#   make install install binaries and man pages (PREFIX=/usr/local)
+#   make install install binaries, plug-in, man pages, examples (PREFIX=/usr/local)
+#   make package the Debian package (build/vectools_*.deb), checked by lintian
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -14,23 +15,29 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build asan check demo bench install clean fuzz-build fuzz
+.PHONY: all deps package-deps build asan check demo bench install package clean \
+        fuzz-build fuzz
 
 all: build
 
 deps:
 	@tools/deps.sh
 
+# What building and checking the Debian package needs besides.
+package-deps:
+	@tools/deps.sh dpkg-dev file lintian
+
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	      -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	      -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DVECTOOLS_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON \
+	      -DVECTOOLS_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-check: asan build
+check: asan build package-deps
 	cd $(ASAN_BUILD) && ctest $(CTEST_ARGS)
 	cd $(BUILD) && ctest $(CTEST_ARGS)
 
@@ -53,7 +60,7 @@ fuzz-build:
 	@tools/deps.sh afl++ clang
 	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DFUZZ=ON -DBUILD_TESTING=OFF \
-	  -DVECTOOLS_WERROR=OFF
+	  -DVECTOOLS_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
@@ -64,6 +71,11 @@ fuzz: fuzz-build
 
 install: build
 	cmake --install $(BUILD)
+
+# CPack installs for the prefix /usr whatever PREFIX the build was made for.
+package: build package-deps
+	cd $(BUILD) && cpack
+	lintian --fail-on error $(BUILD)/vectools_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

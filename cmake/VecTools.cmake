@@ -4,8 +4,10 @@ find_program(FLEX_EXECUTABLE flex REQUIRED)
 find_program(BYACC_EXECUTABLE byacc REQUIRED)
 
 # Warnings for our own sources.  Generated scanners and parsers are compiled
-# without them (see vectools_reader below).
-option(VECTOOLS_WERROR "Treat warnings as errors" ON)
+# without them (see vectools_reader below).  Warnings stop the test and fuzz
+# builds (the Makefile turns VECTOOLS_WERROR on there), never a user's
+# release build, where a newer compiler may warn about more.
+option(VECTOOLS_WERROR "Treat warnings as errors" OFF)
 set(VECTOOLS_WARNINGS -Wall -Wextra)
 if(VECTOOLS_WERROR)
   list(APPEND VECTOOLS_WARNINGS -Werror)
@@ -44,3 +46,18 @@ function(vectools_reader out_var prefix scanner grammar)
     COMPILE_OPTIONS "-w")
   set(${out_var} ${scan_cpp} ${gram_cpp} PARENT_SCOPE)
 endfunction()
+
+# Hardening of the release build, added to the flags a packager passes in
+# CFLAGS/CXXFLAGS/LDFLAGS (CMake reads them when the build is configured):
+# checked string and memory functions, stack protector, read-only
+# relocations bound at start-up.  A _FORTIFY_SOURCE level given there wins.
+set(hardening "-fstack-protector-strong")
+if(NOT "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
+  string(APPEND hardening " -D_FORTIFY_SOURCE=2")
+endif()
+foreach(lang C CXX)
+  string(APPEND CMAKE_${lang}_FLAGS_RELEASE " ${hardening}")
+endforeach()
+foreach(kind EXE SHARED MODULE)
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS_RELEASE " -Wl,-z,relro -Wl,-z,now")
+endforeach()

@@ -12,6 +12,7 @@
 #                                      disktools/mkmaster.py ...)
 #                          TEST_LIB    tests/lib, the helpers cases share
 #                                      (show.sh)
+#                          EXAMPLES    the project's examples/ folder
 #   stdin                standard input (default: empty)
 #   expected.stdout      standard output (default: must be empty)
 #   expected.stderr      standard error, exact (default: must be empty) ...
@@ -49,6 +50,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:exitcod
 
 (cd "$scratch" && PATH="$bin_dir:$PATH" CASE="$case_dir" BIN_DIR="$bin_dir" \
   SOURCE_DIR="$source_dir" TEST_LIB="$source_dir/tests/lib" \
+  EXAMPLES="$source_dir/examples" \
   timeout 240 bash "$case_dir/cmd") <"$stdin" >"$results/stdout" 2>"$results/stderr"
 status=$?
 

@@ -13,12 +13,16 @@
  *                                      is the least significant); 0, or -1
  *                                      when no line is left
  *
- * A memory file that cannot be read as such (a bad handle, a character that
- * is not a hexadecimal digit, a line wider than mem_word, a read error) is
- * reported with the file name and line, the simulation is told to finish
- * with status 1, and the call returns -1 so that the driver ends its
- * vectors.  Open files live in the table `mem_files`; a handle is its index
- * plus 1.
+ * Every line must have the layout of the first: as many fields (runs of
+ * digits ended by an underscore) with as many digits each.  A memory file
+ * that cannot be read as such (a bad handle, an empty file, a character that
+ * is not a hexadecimal digit, a line of another layout, a line wider than
+ * mem_word, a read error) is reported with the file name and line, the
+ * simulation is told to finish with status 1, and the call returns -1 so
+ * that the driver ends its vectors.  A file that ends at a line end is read
+ * to that end, whether or not its last line has a newline: the lines it
+ * holds are whole.  Open files live in the table `mem_files`; a handle is
+ * its index plus 1; they are closed when the simulation ends.
  *
  * Load with "iverilog -L DIR -m vecdrive" and "vvp -M DIR -m vecdrive": the
  * compiler needs the plug-in too, to know that the functions return an
@@ -36,7 +40,13 @@
 struct mem_file {
     FILE *fp;
     char *name;
-    long line; /* lines read so far */
+    long line;         /* lines read so far */
+    char *text;        /* the line being read (getline's buffer) */
+    size_t cap;        /* its allocated size */
+    int *layout;       /* digits of each field of line 1 */
+    int fields;        /* number of fields of line 1 */
+    s_vpi_vecval *vec; /* the word being read */
+    int words;         /* 32-bit words allocated in vec */
 };
 
 static struct mem_file mem_files[MAX_MEM_FILES];
@@ -186,13 +196,20 @@ static PLI_INT32 open_mem_file(PLI_BYTE8 *user_data) {
         put_result(call, 0);
         return 0;
     }
-    mem_files[slot].fp = fopen(name, "r");
-    if (mem_files[slot].fp == NULL) {
-        report(call, fn, "%s: %s", name, strerror(errno));
+    mem_files[slot].name = strdup(name);
+    if (mem_files[slot].name == NULL) {
+        report(call, fn, "out of memory");
         put_result(call, 0);
         return 0;
     }
-    mem_files[slot].name = strdup(name);
+    mem_files[slot].fp = fopen(name, "r");
+    if (mem_files[slot].fp == NULL) {
+        report(call, fn, "%s: %s", name, strerror(errno));
+        free(mem_files[slot].name);
+        mem_files[slot].name = NULL;
+        put_result(call, 0);
+        return 0;
+    }
     mem_files[slot].line = 0;
     put_result(call, slot + 1);
     return 0;
@@ -220,91 +237,173 @@ static struct mem_file *get_mem_file(vpiHandle h) {
                : NULL;
 }
 
-/* Reads one line as a hexadecimal number into a vector of `width` bits.
- * Returns NULL when the line is a valid number, else what is wrong. */
-static const char *parse_line(const char *text, size_t len, int width, s_vpi_vecval *vec,
-                              int words) {
-    int bit = 0, i, digits = 0;
-    size_t k;
-    for (i = 0; i < words; i++) {
-        vec[i].aval = 0;
-        vec[i].bval = 0;
-    }
+/* What is wrong with a line, for the report: set by the checks below, empty
+ * while all is well. */
+struct fault {
+    char text[160];
+};
+
+static void set_fault(struct fault *f, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void set_fault(struct fault *f, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(f->text, sizeof f->text, fmt, ap);
+    va_end(ap);
+}
+
+/* The line's text without its line end. */
+static size_t text_length(const char *text, size_t len) {
     if (len > 0 && text[len - 1] == '\n') len--;
     if (len > 0 && text[len - 1] == '\r') len--;
+    return len;
+}
+
+/* Checks the characters of a line and its layout: the fields (runs of
+ * digits, each ended by an underscore or by the line end) must be as many
+ * and as long as those of the first line, which sets the layout.  A line cut
+ * short, or one with a digit lost or added, would otherwise shift every
+ * field after it into its neighbour's bits and compare nonsense. */
+static void check_layout(struct mem_file *mf, const char *text, size_t len, struct fault *f) {
+    int fields = 0, digits = 0, total = 0, wrong = -1, wrong_digits = 0;
+    size_t k;
+    if (mf->line == 1) {
+        mf->layout = malloc((len + 1) * sizeof *mf->layout);
+        if (mf->layout == NULL) {
+            set_fault(f, "out of memory");
+            return;
+        }
+    }
+    for (k = 0; k <= len; k++) {
+        if (k < len && text[k] != '_') {
+            if (hex_value((unsigned char)text[k]) < 0) {
+                set_fault(f, "a character that is not a hexadecimal digit");
+                return;
+            }
+            digits++;
+            total++;
+            continue;
+        }
+        if (k == len && digits == 0) break; /* after a final underscore */
+        if (mf->line == 1)
+            mf->layout[fields] = digits;
+        else if (wrong < 0 && fields < mf->fields && mf->layout[fields] != digits) {
+            wrong = fields;
+            wrong_digits = digits;
+        }
+        fields++;
+        digits = 0;
+    }
+    if (total == 0)
+        set_fault(f, "a line without digits");
+    else if (mf->line == 1)
+        mf->fields = fields;
+    else if (fields != mf->fields)
+        set_fault(f, "%d fields where line 1 has %d", fields, mf->fields);
+    else if (wrong >= 0)
+        set_fault(f, "field %d has %d digits where line 1 has %d", wrong + 1, wrong_digits,
+                  mf->layout[wrong]);
+}
+
+/* Reads a checked line as one hexadecimal number into the file's vector
+ * buffer, sized for a register of `width` bits. */
+static void parse_line(struct mem_file *mf, const char *text, size_t len, int width,
+                       struct fault *f) {
+    int bit = 0, i, words = (width + 31) / 32;
+    size_t k;
+    if (words > mf->words) {
+        s_vpi_vecval *vec = realloc(mf->vec, (size_t)words * sizeof *vec);
+        if (vec == NULL) {
+            set_fault(f, "out of memory");
+            return;
+        }
+        mf->vec = vec;
+        mf->words = words;
+    }
+    for (i = 0; i < words; i++) {
+        mf->vec[i].aval = 0;
+        mf->vec[i].bval = 0;
+    }
     /* From the last digit, the least significant, upward. */
     for (k = len; k-- > 0;) {
         int d = hex_value((unsigned char)text[k]);
-        if (text[k] == '_') continue;
-        if (d < 0) return "a character that is not a hexadecimal digit";
-        digits++;
+        if (d < 0) continue; /* an underscore: check_layout let nothing else through */
         for (i = 0; i < 4; i++, bit++) {
             if (((d >> i) & 1) == 0) continue;
-            if (bit >= width) return "a line wider than the register";
-            vec[bit / 32].aval |= 1u << (bit % 32);
+            if (bit >= width) {
+                set_fault(f, "a line wider than the register");
+                return;
+            }
+            mf->vec[bit / 32].aval |= 1u << (bit % 32);
         }
     }
-    if (digits == 0) return "a line without digits";
-    return NULL;
+}
+
+/* Reads the next line of a memory file into the register `word`.  Returns
+ * 0, or -1 at the end of the file or on a fault, which f then describes. */
+static int read_word(struct mem_file *mf, vpiHandle word, struct fault *f) {
+    ssize_t got;
+    size_t len;
+    s_vpi_value val;
+    errno = 0;
+    got = getline(&mf->text, &mf->cap, mf->fp);
+    if (got < 0) {
+        if (ferror(mf->fp))
+            set_fault(f, "%s: %s", mf->name, strerror(errno));
+        else if (mf->line == 0)
+            set_fault(f, "%s line 1: an empty memory file holds no vectors to check", mf->name);
+        return -1;
+    }
+    mf->line++;
+    len = text_length(mf->text, (size_t)got);
+    check_layout(mf, mf->text, len, f);
+    if (f->text[0] == '\0') parse_line(mf, mf->text, len, vpi_get(vpiSize, word), f);
+    if (f->text[0] != '\0') {
+        char what[sizeof f->text];
+        memcpy(what, f->text, sizeof what);
+        set_fault(f, "%s line %ld: %s", mf->name, mf->line, what);
+        return -1;
+    }
+    val.format = vpiVectorVal;
+    val.value.vector = mf->vec;
+    vpi_put_value(word, &val, NULL, vpiNoDelay);
+    return 0;
 }
 
 static PLI_INT32 read_mem_file(PLI_BYTE8 *user_data) {
     const struct function *fn = (const struct function *)user_data;
     vpiHandle call = vpi_handle(vpiSysTfCall, NULL);
     vpiHandle args[2] = {NULL, NULL};
+    struct fault f = {""};
     struct mem_file *mf;
-    char *text = NULL;
-    size_t cap = 0;
-    ssize_t len;
+    int result = -1;
     get_args(call, args, 2);
     mf = get_mem_file(args[0]);
-    if (mf == NULL) {
-        report(call, fn, "no open memory file behind this handle");
+    if (mf == NULL)
+        set_fault(&f, "no open memory file behind this handle");
+    else
+        result = read_word(mf, args[1], &f);
+    if (f.text[0] != '\0') {
+        report(call, fn, "%s", f.text);
         finish_failed();
-        put_result(call, -1);
-        return 0;
     }
-    errno = 0;
-    len = getline(&text, &cap, mf->fp);
-    if (len < 0) {
-        if (ferror(mf->fp)) {
-            report(call, fn, "%s: %s", mf->name, strerror(errno));
-            finish_failed();
-        }
-        free(text);
-        put_result(call, -1);
-        return 0;
+    put_result(call, result);
+    return 0;
+}
+
+/* Closes every memory file and frees what its reads kept, when the
+ * simulation ends. */
+static PLI_INT32 close_mem_files(p_cb_data cb) {
+    int slot;
+    (void)cb;
+    for (slot = 0; slot < MAX_MEM_FILES; slot++) {
+        struct mem_file *mf = &mem_files[slot];
+        if (mf->fp != NULL) fclose(mf->fp);
+        free(mf->name);
+        free(mf->text);
+        free(mf->layout);
+        free(mf->vec);
+        memset(mf, 0, sizeof *mf);
     }
-    mf->line++;
-    {
-        int width = vpi_get(vpiSize, args[1]);
-        int words = (width + 31) / 32;
-        s_vpi_vecval *vec = calloc((size_t)words, sizeof *vec);
-        s_vpi_value val;
-        const char *fault;
-        if (vec == NULL) {
-            free(text);
-            report(call, fn, "out of memory");
-            finish_failed();
-            put_result(call, -1);
-            return 0;
-        }
-        fault = parse_line(text, (size_t)len, width, vec, words);
-        if (fault != NULL) {
-            report(call, fn, "%s line %ld: %s", mf->name, mf->line, fault);
-            finish_failed();
-            free(vec);
-            free(text);
-            put_result(call, -1);
-            return 0;
-        }
-        val.format = vpiVectorVal;
-        val.value.vector = vec;
-        vpi_put_value(args[1], &val, NULL, vpiNoDelay);
-        free(vec);
-    }
-    free(text);
-    put_result(call, 0);
     return 0;
 }
 
@@ -325,9 +424,14 @@ static const struct function open_fn = {"$open_mem_file", "e"};
 static const struct function read_fn = {"$read_mem_file", "er"};
 
 static void register_all(void) {
+    s_cb_data cb;
     register_function(&getstr_fn, getstr_plusarg);
     register_function(&open_fn, open_mem_file);
     register_function(&read_fn, read_mem_file);
+    memset(&cb, 0, sizeof cb);
+    cb.reason = cbEndOfSimulation;
+    cb.cb_rtn = close_mem_files;
+    vpi_register_cb(&cb);
 }
 
 void (*vlog_startup_routines[])(void) = {register_all, NULL};

@@ -3,7 +3,8 @@
 # two ways a run fails.  The text before a failure is kept; the message of
 # an unterminated comment goes to standard error.
 set -euo pipefail
-BIN=${BIN:-$(cd "$(dirname "$0")/../../build/bin" && pwd)}
+# The build tree's programs, else the installed ones.
+BIN=${BIN:-$(cd "$(dirname "$0")/../../build/bin" 2>/dev/null && pwd || dirname "$(command -v unremark)")}
 here=$(cd "$(dirname "$0")" && pwd)
 
 echo "--- sample.c"

@@ -1,6 +1,8 @@
 // Test bench of the vecdrive example: the device acc8 and the module
 // `driver` that vecdrive writes from acc8.tab, joined port by port.  The
-// simulation ends when the driver has run out of vectors.
+// simulation ends when the driver has run out of vectors, and fails (a
+// non-zero exit status of the simulator) when it counted errors or checked
+// no vector, so that a script or a CI job can rely on the status alone.
 module top;
   wire       clk, rst, oe, carry;
   wire [1:0] op;
@@ -14,6 +16,9 @@ module top;
   initial
     begin
       @(drv.EndVectors);
+      // drv_adrs counts the edge that found the end of the vectors too.
+      if (drv.drv_errors != 0 || drv.drv_adrs < 2)
+        $fatal(1, "%0d errors in %0d vectors", drv.drv_errors, drv.drv_adrs - 1);
       $finish;
     end
 
@@ -21,7 +26,6 @@ module top;
   initial
     begin
       #100000;
-      $display("ERROR: no end of vectors by time 100000");
-      $finish;
+      $fatal(1, "no end of vectors by time 100000");
     end
 endmodule

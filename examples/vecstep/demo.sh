@@ -3,7 +3,8 @@
 # shows the same table sampled the way Verilog does (-v) on standard error,
 # without the echoed comments (-c).
 set -euo pipefail
-BIN=${BIN:-$(cd "$(dirname "$0")/../../build/bin" && pwd)}
+# The build tree's programs, else the installed ones.
+BIN=${BIN:-$(cd "$(dirname "$0")/../../build/bin" 2>/dev/null && pwd || dirname "$(command -v vecstep)")}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
