@@ -59,16 +59,6 @@ void refillBuffer(stream_s *st) {
     pointer = fileBuffer;
 }
 
-// A run of words whose keys do not wrap: a plain loop the compiler turns
-// into vector code.
-uint32_t addRun(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
-    for (uint32_t i = 0; i < nwords; ++i) {
-        const uint32_t word = (uint32_t{words[2 * i]} << 8) | words[2 * i + 1];
-        sum += (key + i) ^ word;
-    }
-    return sum;
-}
-
 unsigned readBigEndian16(const uint8_t *bytes) {
     return bytes[0] * 256u + bytes[1];
 }
@@ -124,6 +114,11 @@ int32_t getHalfWordFromFile(void *p) {
 }
 
 uint32_t tccAddWords(const uint8_t *words, size_t nwords, uint32_t *key, uint32_t sum) {
+    return tccAddWordsWith(tccChosenRunAdder(), words, nwords, key, sum);
+}
+
+uint32_t tccAddWordsWith(TccRunAdder addRun, const uint8_t *words, size_t nwords, uint32_t *key,
+                         uint32_t sum) {
     uint32_t k = *key > kLastKey ? 0 : *key;
     while (nwords > 0) {
         const uint32_t run = static_cast<uint32_t>(std::min<size_t>(nwords, kLastKey + 1 - k));

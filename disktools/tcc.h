@@ -58,8 +58,28 @@ uint32_t calculateFileTcc(stream_s *st, uint32_t addr);
 
 // Adds key XOR word for the nwords big-endian words at `words` to sum and
 // returns it; *key is the key of the first word and is left at the key of the
-// word that would follow.
+// word that would follow.  Uses the fastest run adder this processor runs.
 uint32_t tccAddWords(const uint8_t *words, size_t nwords, uint32_t *key, uint32_t sum);
+
+// Adds key + i XOR word i for the nwords words of a run whose keys do not
+// wrap (key + nwords - 1 is at most kLastKey) to sum, modulo 2^32.
+using TccRunAdder = uint32_t (*)(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum);
+
+// The ways to add a run: vector versions for the processors that have the
+// instructions, and the plain loop, which is the definition and runs
+// everywhere.  Fastest first; the first that runs here is chosen once.
+struct TccKernel {
+    const char *name;
+    TccRunAdder addRun;
+    bool (*runsHere)(); // whether this processor has the instructions
+};
+extern const TccKernel tccKernels[];
+extern const size_t tccKernelCount;
+TccRunAdder tccChosenRunAdder();
+
+// tccAddWords with a given run adder.
+uint32_t tccAddWordsWith(TccRunAdder addRun, const uint8_t *words, size_t nwords, uint32_t *key,
+                         uint32_t sum);
 
 // The steps of a run, in order.
 void checkMaster(int ifd);
