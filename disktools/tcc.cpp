@@ -197,12 +197,12 @@ uint32_t calcRomTcc(int ifd) {
     return calculateFileTcc(&st, 232);
 }
 
-uint32_t calcRamTcc(int ifd) {
+uint32_t calcRamTcc(int ifd, uint32_t romAreaSize) {
     // The RAM area follows the ROM area in the file, whatever LBA it starts
     // at on the disk.  An end below the start leaves it empty.
     const int32_t nlbas = ramEndLBA - ramStartLBA + 1;
     ramSize = nlbas > 0 ? static_cast<uint32_t>(blk2Sz(diskType, ramStartLBA, nlbas)) : 0;
-    stream_s st = {nullptr, ifd, static_cast<int>(kBlockSize + romSize),
+    stream_s st = {nullptr, ifd, static_cast<int>(kBlockSize + romAreaSize),
                    static_cast<int32_t>(ramSize)};
     return calculateFileTcc(&st, 0);
 }

@@ -85,7 +85,8 @@ uint32_t tccAddWordsWith(TccRunAdder addRun, const uint8_t *words, size_t nwords
 void checkMaster(int ifd);
 uint32_t calcSystemIdTcc(int ifd);
 uint32_t calcRomTcc(int ifd);
-uint32_t calcRamTcc(int ifd);
+// The RAM area follows the ROM area of romAreaSize bytes in the file.
+uint32_t calcRamTcc(int ifd, uint32_t romAreaSize);
 
 // Messages of a damaged or unreadable image.
 inline constexpr const char *kReadError = "\n******** Read ERROR **********\n";

@@ -358,6 +358,24 @@ TEST(CalcSystemIdTcc, ReadsTheGeometry) {
     EXPECT_EQ(ramEndLBA, 4095);
 }
 
+// The RAM area is read from right after the ROM area whose size the caller
+// gives, not from a size left behind by an earlier step.
+TEST(CalcRamTcc, StartsAfterTheGivenRomArea) {
+    Bytes image = firstBlock();
+    image[226] = image[227] = 0; // RAM area LBA 0 to 0: 19720 bytes on type 0
+    const Bytes rest = randomBytes(30000, 26);
+    image.insert(image.end(), rest.begin(), rest.end());
+    const TempFile file(image);
+    ASSERT_EQ(lseek(file.fd, 0, SEEK_SET), 0);
+    calcSystemIdTcc(file.fd);
+    for (uint32_t romAreaSize : {0u, 100u, 10280u}) {
+        const Bytes ram(image.begin() + 512 + romAreaSize,
+                        image.begin() + 512 + romAreaSize + 19720);
+        EXPECT_EQ(calcRamTcc(file.fd, romAreaSize), memoryTcc(ram, 0)) << romAreaSize;
+        EXPECT_EQ(ramSize, 19720u);
+    }
+}
+
 // Blocks that name something outside the country table or the zone table.
 TEST(TccDeathTest, FirstBlocksOutsideTheTables) {
     struct Patch {
