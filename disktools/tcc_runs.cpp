@@ -40,53 +40,70 @@ uint32_t unflip(uint32_t nwords) {
     return nwords * kFlip;
 }
 
+// Sixteen words a turn in two halves with their own sums, so that one
+// half's multiply-add need not wait for the other's.
 __attribute__((target("sse2"))) uint32_t addRunSse2(const uint8_t *words, uint32_t nwords,
                                                     uint32_t key, uint32_t sum) {
     constexpr uint32_t kLanes = 8;
-    const uint32_t vectorWords = nwords - nwords % kLanes;
-    // Keys of the next eight words, top bit flipped.
-    __m128i keys = _mm_setr_epi16(
-        static_cast<short>((key + 0) ^ kFlip), static_cast<short>((key + 1) ^ kFlip),
-        static_cast<short>((key + 2) ^ kFlip), static_cast<short>((key + 3) ^ kFlip),
-        static_cast<short>((key + 4) ^ kFlip), static_cast<short>((key + 5) ^ kFlip),
-        static_cast<short>((key + 6) ^ kFlip), static_cast<short>((key + 7) ^ kFlip));
-    const __m128i step = _mm_set1_epi16(kLanes);
+    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
+    // Keys of the next sixteen words, top bit flipped.
+    alignas(16) uint16_t firstKeys[2 * kLanes];
+    for (uint32_t i = 0; i < 2 * kLanes; ++i)
+        firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+    __m128i keysLow = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys));
+    __m128i keysHigh = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys + kLanes));
+    const __m128i step = _mm_set1_epi16(2 * kLanes);
     const __m128i ones = _mm_set1_epi16(1);
-    __m128i acc = _mm_setzero_si128();
-    for (uint32_t i = 0; i < vectorWords; i += kLanes) {
-        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + 2 * i));
-        const __m128i word = _mm_or_si128(_mm_slli_epi16(raw, 8), _mm_srli_epi16(raw, 8));
-        acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_xor_si128(word, keys), ones));
-        keys = _mm_add_epi16(keys, step);
+    __m128i accLow = _mm_setzero_si128();
+    __m128i accHigh = _mm_setzero_si128();
+    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
+        const auto *at = reinterpret_cast<const __m128i *>(words + 2 * i);
+        const __m128i rawLow = _mm_loadu_si128(at);
+        const __m128i rawHigh = _mm_loadu_si128(at + 1);
+        const __m128i wordLow = _mm_or_si128(_mm_slli_epi16(rawLow, 8), _mm_srli_epi16(rawLow, 8));
+        const __m128i wordHigh =
+            _mm_or_si128(_mm_slli_epi16(rawHigh, 8), _mm_srli_epi16(rawHigh, 8));
+        accLow = _mm_add_epi32(accLow, _mm_madd_epi16(_mm_xor_si128(wordLow, keysLow), ones));
+        accHigh = _mm_add_epi32(accHigh, _mm_madd_epi16(_mm_xor_si128(wordHigh, keysHigh), ones));
+        keysLow = _mm_add_epi16(keysLow, step);
+        keysHigh = _mm_add_epi16(keysHigh, step);
     }
     alignas(16) uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), _mm_add_epi32(accLow, accHigh));
     sum += lanes[0] + lanes[1] + lanes[2] + lanes[3] + unflip(vectorWords);
     return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
 }
 
+// Thirty-two words a turn, in two halves as above.
 __attribute__((target("avx2"))) uint32_t addRunAvx2(const uint8_t *words, uint32_t nwords,
                                                     uint32_t key, uint32_t sum) {
     constexpr uint32_t kLanes = 16;
-    const uint32_t vectorWords = nwords - nwords % kLanes;
-    alignas(32) uint16_t firstKeys[kLanes];
-    for (uint32_t i = 0; i < kLanes; ++i)
+    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
+    alignas(32) uint16_t firstKeys[2 * kLanes];
+    for (uint32_t i = 0; i < 2 * kLanes; ++i)
         firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
-    __m256i keys = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys));
-    const __m256i step = _mm256_set1_epi16(kLanes);
+    __m256i keysLow = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys));
+    __m256i keysHigh = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys + kLanes));
+    const __m256i step = _mm256_set1_epi16(2 * kLanes);
     const __m256i ones = _mm256_set1_epi16(1);
     // Swaps the two bytes of every 16-bit lane.
     const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1,
                                           0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    __m256i acc = _mm256_setzero_si256();
-    for (uint32_t i = 0; i < vectorWords; i += kLanes) {
-        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(words + 2 * i));
-        const __m256i word = _mm256_shuffle_epi8(raw, swap);
-        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_xor_si256(word, keys), ones));
-        keys = _mm256_add_epi16(keys, step);
+    __m256i accLow = _mm256_setzero_si256();
+    __m256i accHigh = _mm256_setzero_si256();
+    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
+        const auto *at = reinterpret_cast<const __m256i *>(words + 2 * i);
+        const __m256i wordLow = _mm256_shuffle_epi8(_mm256_loadu_si256(at), swap);
+        const __m256i wordHigh = _mm256_shuffle_epi8(_mm256_loadu_si256(at + 1), swap);
+        accLow =
+            _mm256_add_epi32(accLow, _mm256_madd_epi16(_mm256_xor_si256(wordLow, keysLow), ones));
+        accHigh = _mm256_add_epi32(accHigh,
+                                   _mm256_madd_epi16(_mm256_xor_si256(wordHigh, keysHigh), ones));
+        keysLow = _mm256_add_epi16(keysLow, step);
+        keysHigh = _mm256_add_epi16(keysHigh, step);
     }
     alignas(32) uint32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), acc);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), _mm256_add_epi32(accLow, accHigh));
     for (uint32_t lane : lanes)
         sum += lane;
     sum += unflip(vectorWords);
