@@ -137,7 +137,13 @@ uint32_t calculateFileTcc(stream_s *st, uint32_t addr) {
     for (;;) {
         if (st->count == 0) return tcc % kTccModulus;
         if (st->count < 0) dataError(kFormatError);
-        if (remainInBuffer == 0) refillBuffer(st);
+        if (remainInBuffer == 0) {
+            refillBuffer(st);
+            // Each read leaves the file at the offset of the next refill and
+            // nothing else moves it while the stream is read: only the first
+            // refill needs to seek.
+            st->start = -1;
+        }
         // Refills never split a word, so a single byte left is the odd end
         // of the stream, which the word getter reports as a format error.
         const int32_t bytes = std::min<int32_t>(remainInBuffer, st->count);

@@ -53,7 +53,8 @@ int32_t getHalfWordFromRam(void *st);
 int32_t getHalfWordFromFile(void *st);
 
 // The same TCC as calculate_tcc(getHalfWordFromFile, st, addr), taken a
-// buffer at a time with tccAddWords instead of a call per word.
+// buffer at a time with tccAddWords instead of a call per word.  It seeks
+// only before its first refill and then reads on (st->start becomes -1).
 uint32_t calculateFileTcc(stream_s *st, uint32_t addr);
 
 // Adds key XOR word for the nwords big-endian words at `words` to sum and
