@@ -3,7 +3,10 @@
 //
 // The scanner knows two rules, "/*" and "//" followed by the longest run of
 // bytes that are neither a newline nor NUL; any other byte is copied.  A NUL
-// byte outside a block comment ends the text like the end of input does.
+// byte outside a block comment ends the text like the end of input does, but
+// is told apart so that the program can report it.  A carriage return right
+// before a newline is part of the line end: a line comment leaves it with
+// the newline.
 // Text is copied in whole runs between one "/" and the next, sixteen bytes
 // at a time, and block comments are skipped with memchr, so no byte costs a
 // call of its own.
@@ -98,6 +101,64 @@ const char *skipcomments(Filter &f, const char *p, const char *end) {
 
 } // namespace
 
+namespace {
+
+// The line comment from p has its first `chars` characters (after the
+// line_len already counted) read and one byte more to see it end: it is too
+// long when it holds TokenLimit characters or more.
+bool line_too_long(const Filter &f, size_t chars) {
+    return static_cast<size_t>(f.line_len) + chars >= static_cast<size_t>(TokenLimit);
+}
+
+// Consumes the inside of a line comment from p up to end, at most to its end:
+// the newline or NUL that ends it stays in the stream (a newline is copied as
+// text, a NUL ends the text).  A carriage return right before the newline
+// belongs to the line end and is copied with it; one at the end of the block
+// waits for the next byte to tell.  Sets *stop when the comment outgrows the
+// token.
+const char *skip_line(Filter &f, const char *p, const char *end, char *&o, FilterStop &stop) {
+    if (f.state == FS_LINE_CR) {
+        if (*p == '\n') {
+            if (line_too_long(f, 0)) {
+                stop = FILTER_TOO_LONG;
+                return p;
+            }
+            *o++ = '\r';
+            f.state = FS_TEXT;
+            return p;
+        }
+        // Not a line end: the carriage return is a character of the comment.
+        ++f.line_len;
+        f.state = FS_LINE;
+    }
+    const char *stopper = find_line_end(p, end);
+    size_t chars = static_cast<size_t>(stopper - p);
+    const bool crlf = stopper < end && *stopper == '\n' && chars > 0 && stopper[-1] == '\r';
+    const bool cr_at_end = stopper == end && chars > 0 && stopper[-1] == '\r';
+    if (crlf || cr_at_end) --chars;
+    if (stopper < end) {
+        if (line_too_long(f, chars)) {
+            stop = FILTER_TOO_LONG;
+            return p;
+        }
+        if (crlf) *o++ = '\r';
+        f.state = FS_TEXT;
+        return stopper;
+    }
+    // The block ends inside the comment.  A comment that already holds more
+    // than the token has read its 201st character; one that holds exactly
+    // TokenLimit fails at the next byte or at the end of input.
+    if (static_cast<size_t>(f.line_len) + chars > static_cast<size_t>(TokenLimit)) {
+        stop = FILTER_TOO_LONG;
+        return p;
+    }
+    f.line_len += static_cast<int>(chars);
+    if (cr_at_end) f.state = FS_LINE_CR;
+    return end;
+}
+
+} // namespace
+
 FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &out_len) {
     const char *p = in;
     const char *end = in + n;
@@ -111,7 +172,8 @@ FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &
             if (q == end) {
                 p = end;
             } else if (*q == '\0') {
-                stop = FILTER_END;
+                stop = FILTER_NUL;
+                f.nul_offset = f.consumed + static_cast<size_t>(q - in);
             } else {
                 p = q + 1;
                 f.state = FS_SLASH;
@@ -132,34 +194,17 @@ FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &
                 f.state = FS_TEXT;
             }
             break;
-        case FS_LINE: {
-            // The scanner reads one byte past the end of a line comment to see
-            // that it ends, and holds at most TokenLimit bytes of one token.
-            if (f.line_len == TokenLimit) {
-                stop = FILTER_TOO_LONG;
-                break;
-            }
-            size_t room = static_cast<size_t>(TokenLimit - f.line_len);
-            size_t avail = static_cast<size_t>(end - p);
-            size_t look = room < avail ? room : avail;
-            size_t run = static_cast<size_t>(find_line_end(p, end) - p);
-            if (run < look) {
-                // The newline or NUL stays in the stream: a newline is copied
-                // as text, a NUL ends the text.
-                p += run;
-                f.state = FS_TEXT;
-            } else {
-                p += look;
-                f.line_len += static_cast<int>(look);
-            }
+        case FS_LINE:
+        case FS_LINE_CR:
+            p = skip_line(f, p, end, o, stop);
             break;
-        }
         case FS_BLOCK:
         case FS_STAR:
             p = skipcomments(f, p, end);
             break;
         }
     }
+    f.consumed += n;
     out_len = static_cast<size_t>(o - out);
     return stop;
 }
@@ -174,9 +219,11 @@ FilterStop filter_end(Filter &f, char *out, size_t &out_len) {
         f.state = FS_TEXT;
         break;
     case FS_LINE:
-        // The end of input is the byte read after the comment; it is one too
-        // many when the comment already fills the token.
-        if (f.line_len == TokenLimit) return FILTER_TOO_LONG;
+    case FS_LINE_CR:
+        // The end of input is the byte read after the comment, which a
+        // carriage return then belongs to; it is one too many when the
+        // comment already fills the token.
+        if (line_too_long(f, f.state == FS_LINE_CR ? 1 : 0)) return FILTER_TOO_LONG;
         f.state = FS_TEXT;
         break;
     case FS_BLOCK:
