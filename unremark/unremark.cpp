@@ -7,9 +7,9 @@
 // is told apart so that the program can report it.  A carriage return right
 // before a newline is part of the line end: a line comment leaves it with
 // the newline.
-// Text is copied in whole runs between one "/" and the next, sixteen bytes
-// at a time, and block comments are skipped with memchr, so no byte costs a
-// call of its own.
+// Text is copied sixteen bytes at a time up to the next "/" that may open a
+// comment, and block comments are skipped sixteen bytes at a time up to
+// their "*/", so no byte costs a trip through the state machine of its own.
 //
 // State: one Filter record (see unremark.h), carried from block to block so
 // that a comment may open in one block and close in another.
@@ -23,21 +23,36 @@
 
 namespace {
 
-// Copies the text from p to o up to the first "/" or NUL byte, which the
-// NUL after the block guarantees to find, and returns where it stopped; o
-// moves along.  Sixteen bytes are stored before they are looked at: the
-// bytes stored past the stop lie within the n + 1 bytes the output may use,
-// because the output never runs more than one byte ahead of the input, and
-// are overwritten by what comes next.
+// Whether the "/" at p may open a comment: the byte after it is "*" or "/",
+// or a NUL byte, which may be the mark after the block, so that the byte
+// after the "/" is not known yet.  Any other "/" is text.
+bool may_open_comment(const char *p) {
+    return p[1] == '*' || p[1] == '/' || p[1] == '\0';
+}
+
+// Copies the text from p to o up to the first NUL byte or "/" that may open
+// a comment, which the NUL after the block guarantees to find, and returns
+// where it stopped; o moves along.  Sixteen bytes are stored before they are
+// looked at: the bytes stored past the stop lie within the n + 1 bytes the
+// output may use, because the output never runs more than one byte ahead of
+// the input, and are overwritten by what comes next.  Each byte is compared
+// with the byte after it in the same step, through a second load one byte
+// further on; the NUL after the block makes that byte readable.
 const char *copy_text(const char *p, const char *end, char *&o) {
 #if defined(__SSE2__)
     const __m128i slash = _mm_set1_epi8('/');
+    const __m128i star = _mm_set1_epi8('*');
     const __m128i zero = _mm_setzero_si128();
     while (end - p >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
-        unsigned hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, zero))));
+        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+        __m128i opener =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, star), _mm_cmpeq_epi8(next, slash)),
+                         _mm_cmpeq_epi8(next, zero));
+        __m128i stop =
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, slash), opener), _mm_cmpeq_epi8(v, zero));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stop));
         if (hits) {
             int at = __builtin_ctz(hits);
             o += at;
@@ -49,7 +64,7 @@ const char *copy_text(const char *p, const char *end, char *&o) {
 #else
     (void)end;
 #endif
-    while (*p != '/' && *p != '\0')
+    while (*p != '\0' && !(*p == '/' && may_open_comment(p)))
         *o++ = *p++;
     return p;
 }
@@ -75,28 +90,47 @@ const char *find_line_end(const char *p, const char *end) {
     return p;
 }
 
+// Returns the first "*" at or after p that a "/" follows, or end when there
+// is none before end; the NUL after the block makes the byte after the last
+// one readable, and it is never "/".
+const char *find_comment_close(const char *p, const char *end) {
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i star = _mm_set1_epi8('*');
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+        unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, star), _mm_cmpeq_epi8(next, slash))));
+        if (hits) return p + __builtin_ctz(hits);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (p[0] == '*' && p[1] == '/') return p;
+    return end;
+}
+
 // Consumes the inside of a block comment from p up to end.  Every byte in it
 // is dropped, newlines and NUL bytes included.  The comment closes at the
 // first "*/" after the opening "/*"; the "*" of the opening never counts, and
-// after a "*" that is not followed by "/" the next byte is looked at afresh,
-// so "**/" closes.
+// a "*" not followed by "/" is an ordinary byte, so "**/" closes.  A "*" at
+// the end of the block waits in FS_STAR for the first byte of the next.
 const char *skipcomments(Filter &f, const char *p, const char *end) {
-    while (p < end) {
-        if (f.state == FS_BLOCK) {
-            const void *star = memchr(p, '*', static_cast<size_t>(end - p));
-            if (!star) return end;
-            p = static_cast<const char *>(star) + 1;
-            f.state = FS_STAR;
-        } else {
-            char c = *p++;
-            if (c == '/') {
-                f.state = FS_TEXT;
-                return p;
-            }
-            if (c != '*') f.state = FS_BLOCK;
+    if (f.state == FS_STAR) {
+        f.state = FS_BLOCK;
+        if (*p == '/') {
+            f.state = FS_TEXT;
+            return p + 1;
         }
     }
-    return p;
+    const char *close = find_comment_close(p, end);
+    if (close < end) {
+        f.state = FS_TEXT;
+        return close + 2;
+    }
+    if (end[-1] == '*') f.state = FS_STAR;
+    return end;
 }
 
 } // namespace

@@ -194,7 +194,7 @@ std::string generate(Rng &rng) {
     std::string s;
     size_t parts = 1 + rng.below(40);
     for (size_t i = 0; i < parts; ++i) {
-        size_t pick = rng.below(15);
+        size_t pick = rng.below(17);
         if (pick < 11) {
             s += atoms[pick];
         } else if (pick == 11) {
@@ -206,6 +206,20 @@ std::string generate(Rng &rng) {
             s += "//";
             s.append(194 + rng.below(8), "x*/\r\xff"[rng.below(5)]);
             s += enders[rng.below(4)];
+        } else if (pick == 13) {
+            // Text or a comment body long enough for the sixteen-byte steps,
+            // where lone slashes, stars and their pairs fall at every place
+            // of a step.
+            size_t len = 10 + rng.below(50);
+            for (size_t k = 0; k < len; ++k)
+                s += "aaa/* \r\n"[rng.below(9)];
+        } else if (pick == 14) {
+            // A block comment whose body crowds stars and slashes.
+            s += "/*";
+            size_t len = rng.below(60);
+            for (size_t k = 0; k < len; ++k)
+                s += "*a/ "[rng.below(4)];
+            s += "*/";
         } else {
             s.append(1 + rng.below(8), "a*/\n"[rng.below(4)]);
         }
