@@ -5,17 +5,18 @@
 
 Every /usr/include/**/*.h, in name order, is appended whole, again from the
 first when the list runs out, until the file holds at least SIZE_MB
-megabytes (default 100).  A header that UNREMARK (default: unremark from
-PATH) does not take whole (a line comment of 200 characters or more, a NUL
-byte, a comment left open) is left out, so that the timing covers the whole
-file; a header without a final newline gets one.
+megabytes (default 100); a header without a final newline gets one.  The
+timing must cover the whole file: when UNREMARK (default: unremark from
+PATH) does not take the result whole (a line comment of 200 characters or
+more, a NUL byte, a comment left open), the file is written again without
+the headers that it does not take whole one by one.
 """
 import pathlib
 import subprocess
 import sys
 
 
-def usable(path, unremark):
+def filters_cleanly(path, unremark):
     with open(path, "rb") as f:
         return subprocess.run([unremark], stdin=f, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0
@@ -27,15 +28,20 @@ def main():
     size = int(float(sys.argv[2]) * 1000000) if len(sys.argv) > 2 else 100000000
     unremark = sys.argv[3] if len(sys.argv) > 3 else "unremark"
     headers = sorted(p for p in pathlib.Path("/usr/include").rglob("*.h") if p.is_file())
+    if not headers:
+        sys.exit("gen_headers.py: no header in /usr/include")
+    write(sys.argv[1], headers, size)
+    if not filters_cleanly(sys.argv[1], unremark):
+        write(sys.argv[1], [p for p in headers if filters_cleanly(p, unremark)], size)
+
+
+def write(out_path, headers, size):
     texts = []
     for path in headers:
-        if usable(path, unremark):
-            data = path.read_bytes()
-            texts.append(data if data.endswith(b"\n") else data + b"\n")
-    if not texts:
-        sys.exit("gen_headers.py: no usable header in /usr/include")
+        data = path.read_bytes()
+        texts.append(data if data.endswith(b"\n") else data + b"\n")
     written = 0
-    with open(sys.argv[1], "wb") as out:
+    with open(out_path, "wb") as out:
         while written < size:
             for data in texts:
                 out.write(data)

@@ -75,8 +75,8 @@ __attribute__((target("sse2"))) uint32_t addRunSse2(const uint8_t *words, uint32
 }
 
 // Thirty-two words a turn, in two halves as above.
-__attribute__((target("avx2"))) uint32_t addRunAvx2(const uint8_t *words, uint32_t nwords,
-                                                    uint32_t key, uint32_t sum) {
+[[maybe_unused]] __attribute__((target("avx2"))) uint32_t
+addRunAvx2(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
     constexpr uint32_t kLanes = 16;
     const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
     alignas(32) uint16_t firstKeys[2 * kLanes];
@@ -114,7 +114,7 @@ bool runsSse2() {
     return __builtin_cpu_supports("sse2");
 }
 
-bool runsAvx2() {
+[[maybe_unused]] bool runsAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
@@ -122,10 +122,13 @@ bool runsAvx2() {
 
 } // namespace
 
-// Fastest first: the first one this processor runs is used.
+// Fastest first: the first one this processor runs is used.  A build with
+// TCC_WITHOUT_AVX2 (a benchmark's) keeps to SSE2 on any processor.
 const TccKernel tccKernels[] = {
 #if TCC_X86_KERNELS
+#if !defined(TCC_WITHOUT_AVX2)
     {"avx2", addRunAvx2, runsAvx2},
+#endif
     {"sse2", addRunSse2, runsSse2},
 #endif
     {"plain", addRunPlain, alwaysRuns},
