@@ -47,12 +47,16 @@ demo: build
 	  echo "=== $$d"; BIN=$(CURDIR)/$(BUILD)/bin bash "$$d" || exit 1; \
 	done
 
+# Every script adds its rows of the aims table to one file, printed last
+# with the build type measured (the release build of `make build`).
 bench: build
 	@tools/deps.sh hyperfine time
-	@for b in bench/bench_*.sh; do \
+	@rows=$(CURDIR)/$(BUILD)/bench-rows.tsv; : >"$$rows"; \
+	for b in bench/bench_*.sh; do \
 	  [ -f "$$b" ] || continue; \
-	  echo "=== $$b"; BIN=$(CURDIR)/$(BUILD)/bin bash "$$b" || exit 1; \
-	done
+	  echo "=== $$b"; BENCH_ROWS=$$rows BIN=$(CURDIR)/$(BUILD)/bin bash "$$b" || exit 1; \
+	done; \
+	bash bench/print_rows.sh "$$rows" $(BUILD)
 
 # Instrumented sanitizer build for AFL++, and a short campaign of every
 # target (fuzz/run.sh runs one campaign of any length).

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # The three converters on generated vector tables: each one's run time
-# against its own scanner alone (TOOL_scanonly reads the same table and only
-# calls the scanner: the floor that the scanner sets), the input and output
-# sizes, and peak memory at 10,000 rows and at ROWS rows, which should be
-# the same since rows are converted as they are read.
+# (vecstep also with -v) against the bare tokenizer (table_tokens: the
+# table's token patterns with actions that only count, bench/table_tokens.l)
+# and against its own scanner alone (TOOL_scanonly reads the same table and
+# only calls the scanner), medians of RUNS runs; the input and output sizes;
+# and peak memory at 10,000 rows and at ROWS rows, which should be the same
+# since rows are converted as they are read.
 #
 #   BIN=build/bin bench/bench_converters.sh [vecstep|vecdrive|vecpins ...]
 #
 # ROWS (default 1000000, about 190 MB of table) sets the size of the timed
-# table; RUNS (default 3) the timed runs of each command.  vecstep reads a
+# table; RUNS (default 5) the timed runs of each command.  vecstep reads a
 # table of its own dialect (slow-clock signals among them); vecdrive and
 # vecpins read the same table in the form all three accept.
 set -euo pipefail
 BIN=${BIN:?set BIN to the folder of the built executables}
 here=$(cd "$(dirname "$0")" && pwd)
 ROWS=${ROWS:-1000000}
-RUNS=${RUNS:-3}
+RUNS=${RUNS:-5}
+# shellcheck source=rows.sh
+. "$here/rows.sh"
+declare -A aims=([vecstep]=3.5 [vecdrive]=3.0 [vecpins]=3.5)
 tools=("$@")
 [ ${#tools[@]} -gt 0 ] || tools=(vecstep vecdrive vecpins)
 
@@ -46,24 +51,31 @@ for tool in "${tools[@]}"; do
     exit 1
   fi
 
+  # The bare tokenizer (bench/table_tokens.l), the converter's own scanner
+  # and the whole conversion, in one run; vecstep also with -v.
+  variants=("")
+  [ "$tool" = vecstep ] && variants+=("-v")
+  cmds=(-n tokenizer "$BIN/table_tokens $big" -n scanner "$BIN/${tool}_scanonly $big")
+  for v in "${variants[@]}"; do
+    cmds+=(-n "$tool${v:+ $v}" "$BIN/$tool $v -o $work/out $big >$work/stdout")
+  done
   hyperfine --style basic --warmup 1 --runs "$RUNS" --export-json "$work/times.json" \
-    -n scanner "$BIN/${tool}_scanonly $big" \
-    -n "$tool" "$BIN/$tool -o $work/out $big >$work/stdout" >/dev/null
-  python3 - "$work/times.json" "$tool" <<'PY'
-import json, sys
-res = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-tool = sys.argv[2]
-cpu = lambda r: r["user"] + r["system"]
-# CPU time is steadier than wall time on a shared machine.
-print(f"{tool}: {res[tool]['mean']:.2f} s, scanner alone {res['scanner']['mean']:.2f} s; "
-      f"ratio {res[tool]['mean'] / res['scanner']['mean']:.2f} wall, "
-      f"{cpu(res[tool]) / cpu(res['scanner']):.2f} CPU (aim: 4 or less)")
-PY
+    "${cmds[@]}" >/dev/null
+  aim=${aims[$tool]}
+  i=2
+  for v in "${variants[@]}"; do
+    row "$tool" "whole conversion${v:+ $v} / bare tokenizer, $ROWS rows" \
+      "$(median_ratio "$work/times.json" $i 0)" "<= $aim"
+    echo "$tool${v:+ $v} / its own scanner: $(median_ratio "$work/times.json" $i 1);" \
+      "its scanner / bare tokenizer: $(median_ratio "$work/times.json" 1 0)"
+    i=$((i + 1))
+  done
   echo "output: $(wc -c <"$work/out") bytes (-o file), $(wc -c <"$work/stdout") bytes (standard output)"
 
   for rows in 10000 "$ROWS"; do
     /usr/bin/time -f "%M" -o "$work/mem" "$BIN/$tool" -o "$work/out" "$(table $dialect "$rows")" >/dev/null
-    echo "peak memory at $rows rows: $(cat "$work/mem") KB"
+    row "$tool" "peak memory at $rows rows ($(wc -c <"$(table $dialect "$rows")") bytes)" \
+      "$(cat "$work/mem") KB" "flat"
   done
   rm -f "$work/out" "$work/stdout"
 done

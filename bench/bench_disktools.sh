@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Speed of the disk tools, each against a baseline measured in the same run:
 #  - tccsum over a 128.9 MB master image in the page cache, against
-#    `cat image > /dev/null` (reading the same bytes and nothing else);
+#    `cat image > /dev/null` (reading the same bytes and nothing else): as
+#    built, built at -O2 and held to the SSE2 adder (medians of RUNS, 11);
 #  - 1,000 sz2blk invocations against 1,000 invocations of /bin/true
 #    (start-up cost: the zone table is static data, nothing is computed).
 # Also the peak memory of tccsum on a small and on the large image, which
@@ -12,6 +13,8 @@
 set -euo pipefail
 BIN=$(cd "${BIN:?set BIN to the folder of the built programs}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=rows.sh
+. "$here/rows.sh"
 work=$(mktemp -d /tmp/bench_disktools.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,12 +33,16 @@ print(sum(r[k] for k in sys.argv[3].split()))' "$1" "$2" "${3:-mean}"
 ratio() { python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
 
 echo "image: $(stat -c %s "$image") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-hyperfine -N --style basic --warmup 2 --runs 10 --export-json "$work/tcc.json" \
-    "$BIN/tccsum $image" "cat $image"
-tcc=$(mean "$work/tcc.json" 0)
-cat_=$(mean "$work/tcc.json" 1)
-echo "tccsum / cat = $(ratio "$tcc" "$cat_") (aim: 2 or less)"
-echo "tccsum / cat, processor time (user + system) = $(ratio "$(mean "$work/tcc.json" 0 "user system")" "$(mean "$work/tcc.json" 1 "user system")")"
+# tccsum of the build, the same sources at -O2, and held to the SSE2 adder
+# (bench/CMakeLists.txt), each against cat in one run.
+hyperfine -N --style basic --warmup 2 --runs "${RUNS:-11}" --export-json "$work/tcc.json" \
+    "$BIN/tccsum $image" "$BIN/tccsum_o2 $image" "$BIN/tccsum_sse2 $image" "cat $image"
+if grep -qw avx2 /proc/cpuinfo; then best=AVX2 aim="<= 1.3"; else best=SSE2 aim="<= 1.45"; fi
+row tccsum "/ cat image > /dev/null, 128 MB cached, $best chosen at run time" \
+    "$(median_ratio "$work/tcc.json" 0 3)" "$aim"
+row tccsum "same, built at -O2, $best" "$(median_ratio "$work/tcc.json" 1 3)" "$aim"
+row tccsum "same, SSE2 only" "$(median_ratio "$work/tcc.json" 2 3)" "<= 1.45"
+echo "tccsum / cat, processor time (user + system) = $(ratio "$(mean "$work/tcc.json" 0 "user system")" "$(mean "$work/tcc.json" 3 "user system")")"
 
 loop='for i in $(seq 1000); do %s 0 100 1000000 >/dev/null; done'
 # shellcheck disable=SC2059
@@ -47,6 +54,6 @@ echo "1,000 x sz2blk / 1,000 x /bin/true = $(ratio "$sz" "$tru") (aim: 1.5 or le
 
 for f in "$small" "$image"; do
     rss=$(/usr/bin/time -f %M "$BIN/tccsum" "$f" 2>&1 >/dev/null | tail -n 1)
-    echo "tccsum peak memory on $(stat -c %s "$f") bytes: $rss KB"
+    row tccsum "peak memory, image of $(stat -c %s "$f") bytes" "$rss KB" "flat"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

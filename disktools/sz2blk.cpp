@@ -31,13 +31,22 @@ const char *const kUsage[] = {
     std::exit(-1);
 }
 
-// Reads an argument as strtol does with base 0 (decimal, 0 octal, 0x hex;
-// trailing text ignored, no digits read as 0), clamped to 32 bits.
-int32_t readNumber(const char *text) {
-    long value = std::strtol(text, nullptr, 0);
+// Reads an argument as strtoll does with base 0 (decimal, 0 octal, 0x hex;
+// trailing text ignored, no digits read as 0; beyond 64 bits the nearest
+// limit).
+int64_t readWideNumber(const char *text) {
+    return std::strtoll(text, nullptr, 0);
+}
+
+int32_t clampTo32(int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+// An argument as the conversions take it: clamped to 32 bits.
+int32_t readNumber(const char *text) {
+    return clampTo32(readWideNumber(text));
 }
 
 } // namespace
@@ -62,7 +71,10 @@ int main(int argc, char **argv) {
     const int32_t startLBA = readNumber(argv[2]);
     if (startLBA < 0 || startLBA > kLbasPerDisk - 1)
         fail("%s: startLBA is illegal. It must be in [0-4291]\n", cmdName);
-    const int32_t num = readNumber(argv[3]);
+    // The count as written, so that the end LBA of a huge count is shown
+    // as it is rather than as that of the 32-bit limit.
+    const int64_t wideNum = readWideNumber(argv[3]);
+    const int32_t num = clampTo32(wideNum);
 
     int32_t answer;
     if (dir == kBytesToLbas) {
@@ -71,10 +83,12 @@ int main(int argc, char **argv) {
             fail("%s: There are only %d bytes from LBA%d to 4291\n", cmdName, remain, startLBA);
         answer = sz2Blk(type, startLBA, num);
     } else {
-        // Wide enough that a huge count cannot wrap the end LBA back into range.
-        const int64_t endLBA = int64_t{startLBA} + num - 1;
-        if (endLBA > kLbasPerDisk - 1)
-            fail("%s: End LBA(%" PRId64 ") is illegal. It must be in [0-4291]\n", cmdName, endLBA);
+        // startLBA is 0 to 4291, so the end of any 64-bit count fits 64
+        // bits unsigned when it is positive and 64 bits signed otherwise.
+        if (wideNum > kLbasPerDisk - startLBA) {
+            const uint64_t endLBA = uint64_t(startLBA) - 1 + uint64_t(wideNum);
+            fail("%s: End LBA(%" PRIu64 ") is illegal. It must be in [0-4291]\n", cmdName, endLBA);
+        }
         answer = blk2Sz(type, startLBA, num);
     }
 

@@ -59,16 +59,6 @@ void refillBuffer(stream_s *st) {
     pointer = fileBuffer;
 }
 
-// A run of words whose keys do not wrap: a plain loop the compiler turns
-// into vector code.
-uint32_t addRun(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
-    for (uint32_t i = 0; i < nwords; ++i) {
-        const uint32_t word = (uint32_t{words[2 * i]} << 8) | words[2 * i + 1];
-        sum += (key + i) ^ word;
-    }
-    return sum;
-}
-
 unsigned readBigEndian16(const uint8_t *bytes) {
     return bytes[0] * 256u + bytes[1];
 }
@@ -124,6 +114,11 @@ int32_t getHalfWordFromFile(void *p) {
 }
 
 uint32_t tccAddWords(const uint8_t *words, size_t nwords, uint32_t *key, uint32_t sum) {
+    return tccAddWordsWith(tccChosenRunAdder(), words, nwords, key, sum);
+}
+
+uint32_t tccAddWordsWith(TccRunAdder addRun, const uint8_t *words, size_t nwords, uint32_t *key,
+                         uint32_t sum) {
     uint32_t k = *key > kLastKey ? 0 : *key;
     while (nwords > 0) {
         const uint32_t run = static_cast<uint32_t>(std::min<size_t>(nwords, kLastKey + 1 - k));
@@ -142,7 +137,13 @@ uint32_t calculateFileTcc(stream_s *st, uint32_t addr) {
     for (;;) {
         if (st->count == 0) return tcc % kTccModulus;
         if (st->count < 0) dataError(kFormatError);
-        if (remainInBuffer == 0) refillBuffer(st);
+        if (remainInBuffer == 0) {
+            refillBuffer(st);
+            // Each read leaves the file at the offset of the next refill and
+            // nothing else moves it while the stream is read: only the first
+            // refill needs to seek.
+            st->start = -1;
+        }
         // Refills never split a word, so a single byte left is the odd end
         // of the stream, which the word getter reports as a format error.
         const int32_t bytes = std::min<int32_t>(remainInBuffer, st->count);
@@ -202,12 +203,12 @@ uint32_t calcRomTcc(int ifd) {
     return calculateFileTcc(&st, 232);
 }
 
-uint32_t calcRamTcc(int ifd) {
+uint32_t calcRamTcc(int ifd, uint32_t romAreaSize) {
     // The RAM area follows the ROM area in the file, whatever LBA it starts
     // at on the disk.  An end below the start leaves it empty.
     const int32_t nlbas = ramEndLBA - ramStartLBA + 1;
     ramSize = nlbas > 0 ? static_cast<uint32_t>(blk2Sz(diskType, ramStartLBA, nlbas)) : 0;
-    stream_s st = {nullptr, ifd, static_cast<int>(kBlockSize + romSize),
+    stream_s st = {nullptr, ifd, static_cast<int>(kBlockSize + romAreaSize),
                    static_cast<int32_t>(ramSize)};
     return calculateFileTcc(&st, 0);
 }

@@ -53,19 +53,41 @@ int32_t getHalfWordFromRam(void *st);
 int32_t getHalfWordFromFile(void *st);
 
 // The same TCC as calculate_tcc(getHalfWordFromFile, st, addr), taken a
-// buffer at a time with tccAddWords instead of a call per word.
+// buffer at a time with tccAddWords instead of a call per word.  It seeks
+// only before its first refill and then reads on (st->start becomes -1).
 uint32_t calculateFileTcc(stream_s *st, uint32_t addr);
 
 // Adds key XOR word for the nwords big-endian words at `words` to sum and
 // returns it; *key is the key of the first word and is left at the key of the
-// word that would follow.
+// word that would follow.  Uses the fastest run adder this processor runs.
 uint32_t tccAddWords(const uint8_t *words, size_t nwords, uint32_t *key, uint32_t sum);
+
+// Adds key + i XOR word i for the nwords words of a run whose keys do not
+// wrap (key + nwords - 1 is at most kLastKey) to sum, modulo 2^32.
+using TccRunAdder = uint32_t (*)(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum);
+
+// The ways to add a run: vector versions for the processors that have the
+// instructions, and the plain loop, which is the definition and runs
+// everywhere.  Fastest first; the first that runs here is chosen once.
+struct TccKernel {
+    const char *name;
+    TccRunAdder addRun;
+    bool (*runsHere)(); // whether this processor has the instructions
+};
+extern const TccKernel tccKernels[];
+extern const size_t tccKernelCount;
+TccRunAdder tccChosenRunAdder();
+
+// tccAddWords with a given run adder.
+uint32_t tccAddWordsWith(TccRunAdder addRun, const uint8_t *words, size_t nwords, uint32_t *key,
+                         uint32_t sum);
 
 // The steps of a run, in order.
 void checkMaster(int ifd);
 uint32_t calcSystemIdTcc(int ifd);
 uint32_t calcRomTcc(int ifd);
-uint32_t calcRamTcc(int ifd);
+// The RAM area follows the ROM area of romAreaSize bytes in the file.
+uint32_t calcRamTcc(int ifd, uint32_t romAreaSize);
 
 // Messages of a damaged or unreadable image.
 inline constexpr const char *kReadError = "\n******** Read ERROR **********\n";

@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
     uint32_t romTcc = calcSystemIdTcc(ifd);
     romTcc = (romTcc + calcRomTcc(ifd)) % kTccModulus;
     const bool ramUsed = ramStartLBA != kNoRamArea;
-    const uint32_t ramTcc = ramUsed ? calcRamTcc(ifd) : 0;
+    const uint32_t ramTcc = ramUsed ? calcRamTcc(ifd, romSize) : 0;
 
     printTcc("rom", romTcc);
     if (ramUsed)

@@ -1,9 +1,10 @@
 // unremark: copies standard input to standard output without its "/* */"
 // and "//" comments.  Takes no options; arguments are ignored.
 //
-// Exit status: 0 when the text ends (end of input or a NUL byte), 1 when a
-// line comment is too long, the input ends inside a block comment, or
-// reading or writing fails.
+// Exit status: 0 when the input ends, 1 when a line comment is too long, a
+// NUL byte outside a block comment ends the text (the input is not text:
+// UTF-16, a binary file), the input ends inside a block comment, or reading
+// or writing fails.
 //
 // Input is read in large blocks straight from the descriptor and each block's
 // surviving text is written before the next read, so the filter also serves
@@ -78,5 +79,9 @@ int main() {
         return 1;
     }
     if (stop == FILTER_UNTERMINATED) fail("unterminated comment", 0);
+    if (stop == FILTER_NUL) {
+        fprintf(stderr, "unremark: NUL byte at offset %llu: input is not text\n", f.nul_offset);
+        return 1;
+    }
     return 0;
 }

@@ -10,28 +10,34 @@
 #include <cstddef>
 
 // Line-comment limit: a line comment of this many characters, its two
-// slashes counted and its newline not, ends the run, whatever would have
-// ended the comment; one character fewer passes.
+// slashes counted and its line end (newline, or carriage return and
+// newline) not, ends the run, whatever would have ended the comment; one
+// character fewer passes.
 constexpr int TokenLimit = 200;
 
 enum FilterState : unsigned char {
-    FS_TEXT,  // copying text
-    FS_SLASH, // text, after a "/" that is not written yet
-    FS_LINE,  // inside a line comment
-    FS_BLOCK, // inside a block comment
-    FS_STAR,  // inside a block comment, right after a "*"
+    FS_TEXT,    // copying text
+    FS_SLASH,   // text, after a "/" that is not written yet
+    FS_LINE,    // inside a line comment
+    FS_LINE_CR, // inside a line comment, after a carriage return that ends
+                // the line if a newline follows
+    FS_BLOCK,   // inside a block comment
+    FS_STAR,    // inside a block comment, right after a "*"
 };
 
 enum FilterStop {
     FILTER_MORE,        // every byte consumed: feed the next block
-    FILTER_END,         // a NUL byte or the end of input ended the text
+    FILTER_END,         // the end of input ended the text
+    FILTER_NUL,         // a NUL byte outside a block comment ended the text
     FILTER_TOO_LONG,    // a line comment outgrew TokenLimit
     FILTER_UNTERMINATED // the input ended inside a block comment
 };
 
 struct Filter {
     FilterState state = FS_TEXT;
-    int line_len = 0; // characters of the open line comment, slashes counted
+    int line_len = 0;                  // characters of the open line comment, slashes counted
+    unsigned long long consumed = 0;   // input bytes of the blocks before this one
+    unsigned long long nul_offset = 0; // after FILTER_NUL: the NUL byte's offset in the input
 };
 
 // Filters the n bytes at in and writes the text that survives to out, which

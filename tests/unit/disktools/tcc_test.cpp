@@ -91,22 +91,40 @@ TEST(CalculateTcc, KeyAboveTheLastStartsAtZero) {
         EXPECT_EQ(memoryTcc(b, key), memoryTcc(b, 0)) << "key " << key;
 }
 
+// Every run adder this processor can run, the plain definition included.
+std::vector<const TccKernel *> runnableKernels() {
+    std::vector<const TccKernel *> kernels;
+    for (size_t i = 0; i < tccKernelCount; ++i)
+        if (tccKernels[i].runsHere()) kernels.push_back(&tccKernels[i]);
+    return kernels;
+}
+
+TEST(TccKernels, ThePlainDefinitionRunsEverywhereAndOneIsChosen) {
+    const auto kernels = runnableKernels();
+    ASSERT_FALSE(kernels.empty());
+    EXPECT_STREQ(kernels.back()->name, "plain");
+    EXPECT_EQ(tccChosenRunAdder(), kernels.front()->addRun);
+}
+
 // The buffered loop splits a buffer into runs between wrap points; start it at
 // every key that puts the wrap at each word of the buffer, and at keys far
-// from a wrap.
+// from a wrap.  Each run adder sees runs of every length up to the buffer's,
+// so each vector loop ends at every position in its lanes.
 TEST(TccAddWords, MatchesThePlainLoopAtEveryWrapPosition) {
     constexpr size_t kWords = 700;
     const Bytes b = randomBytes(2 * kWords, 65521);
     std::vector<uint32_t> keys = {0, 1, 116, 232, 65521, 65535};
     for (uint32_t k = 0xFFF0 - kWords; k <= 0xFFF0; ++k)
         keys.push_back(k);
-    for (uint32_t start : keys) {
-        uint32_t plainKey = start;
-        uint32_t fastKey = start;
-        const uint32_t want = plainSum(b.data(), kWords, &plainKey);
-        ASSERT_EQ(tccAddWords(b.data(), kWords, &fastKey, 0), want) << "start key " << start;
-        ASSERT_EQ(fastKey, plainKey) << "start key " << start;
-    }
+    for (const TccKernel *kernel : runnableKernels())
+        for (uint32_t start : keys) {
+            uint32_t plainKey = start;
+            uint32_t fastKey = start;
+            const uint32_t want = plainSum(b.data(), kWords, &plainKey);
+            ASSERT_EQ(tccAddWordsWith(kernel->addRun, b.data(), kWords, &fastKey, 0), want)
+                << kernel->name << ", start key " << start;
+            ASSERT_EQ(fastKey, plainKey) << kernel->name << ", start key " << start;
+        }
 }
 
 TEST(TccAddWords, MatchesThePlainLoopForShortAndLongBuffers) {
@@ -114,13 +132,54 @@ TEST(TccAddWords, MatchesThePlainLoopForShortAndLongBuffers) {
     std::vector<size_t> lengths = {140000, 65521, 65522, 4096, 4097};
     for (size_t n = 0; n <= 40; ++n)
         lengths.push_back(n);
-    for (size_t n : lengths)
-        for (uint32_t start : {0u, 7u, 65500u, 65520u}) {
+    for (const TccKernel *kernel : runnableKernels())
+        for (size_t n : lengths)
+            for (uint32_t start : {0u, 7u, 65500u, 65520u}) {
+                uint32_t plainKey = start;
+                uint32_t fastKey = start;
+                const uint32_t want = plainSum(b.data(), n, &plainKey);
+                ASSERT_EQ(tccAddWordsWith(kernel->addRun, b.data(), n, &fastKey, 0), want)
+                    << kernel->name << ", " << n << " words from " << start;
+                ASSERT_EQ(fastKey, plainKey)
+                    << kernel->name << ", " << n << " words from " << start;
+            }
+}
+
+// Words at the extremes of the 16-bit range, where a lane that lost the top
+// bit or a sign would show: all ones, all zeros, and each alone at the last
+// key before the wrap.
+TEST(TccAddWords, ExtremeWordsAndKeys) {
+    const Bytes ones = repeatedWord(65521, 0xFFFF);
+    const Bytes zeros = repeatedWord(65521, 0);
+    const Bytes top = repeatedWord(65521, 0x8000);
+    for (const TccKernel *kernel : runnableKernels())
+        for (const Bytes *b : {&ones, &zeros, &top})
+            for (uint32_t start : {0u, 0xFFF0u - 40, 0x7FF0u}) {
+                uint32_t plainKey = start;
+                uint32_t fastKey = start;
+                const uint32_t want = plainSum(b->data(), 65521, &plainKey);
+                ASSERT_EQ(tccAddWordsWith(kernel->addRun, b->data(), 65521, &fastKey, 0), want)
+                    << kernel->name << ", word " << int{(*b)[0]} << " from " << start;
+                ASSERT_EQ(fastKey, plainKey);
+            }
+}
+
+// Random runs as the file reader hands them over: any length and start key.
+TEST(TccAddWords, RandomRunsMatchThePlainLoop) {
+    const Bytes b = randomBytes(2 * 20000, 13);
+    std::mt19937 rng(5);
+    for (const TccKernel *kernel : runnableKernels())
+        for (int trial = 0; trial < 2000; ++trial) {
+            const size_t n = rng() % 20000;
+            const size_t at = rng() % (20000 - n + 1);
+            uint32_t start = rng() % 65536;
             uint32_t plainKey = start;
             uint32_t fastKey = start;
-            const uint32_t want = plainSum(b.data(), n, &plainKey);
-            ASSERT_EQ(tccAddWords(b.data(), n, &fastKey, 0), want) << n << " words from " << start;
-            ASSERT_EQ(fastKey, plainKey) << n << " words from " << start;
+            const uint32_t sum = rng();
+            const uint32_t want = sum + plainSum(b.data() + 2 * at, n, &plainKey);
+            ASSERT_EQ(tccAddWordsWith(kernel->addRun, b.data() + 2 * at, n, &fastKey, sum), want)
+                << kernel->name << ", " << n << " words at " << at << " from " << start;
+            ASSERT_EQ(fastKey, plainKey);
         }
 }
 
@@ -297,6 +356,24 @@ TEST(CalcSystemIdTcc, ReadsTheGeometry) {
     EXPECT_EQ(romEndLBA, 4291);
     EXPECT_EQ(ramStartLBA, 258);
     EXPECT_EQ(ramEndLBA, 4095);
+}
+
+// The RAM area is read from right after the ROM area whose size the caller
+// gives, not from a size left behind by an earlier step.
+TEST(CalcRamTcc, StartsAfterTheGivenRomArea) {
+    Bytes image = firstBlock();
+    image[226] = image[227] = 0; // RAM area LBA 0 to 0: 19720 bytes on type 0
+    const Bytes rest = randomBytes(30000, 26);
+    image.insert(image.end(), rest.begin(), rest.end());
+    const TempFile file(image);
+    ASSERT_EQ(lseek(file.fd, 0, SEEK_SET), 0);
+    calcSystemIdTcc(file.fd);
+    for (uint32_t romAreaSize : {0u, 100u, 10280u}) {
+        const Bytes ram(image.begin() + 512 + romAreaSize,
+                        image.begin() + 512 + romAreaSize + 19720);
+        EXPECT_EQ(calcRamTcc(file.fd, romAreaSize), memoryTcc(ram, 0)) << romAreaSize;
+        EXPECT_EQ(ramSize, 19720u);
+    }
 }
 
 // Blocks that name something outside the country table or the zone table.

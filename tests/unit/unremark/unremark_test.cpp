@@ -17,15 +17,16 @@ namespace {
 
 struct Outcome {
     std::string text;
-    FilterStop how; // FILTER_END, FILTER_TOO_LONG or FILTER_UNTERMINATED
+    FilterStop how; // FILTER_END, FILTER_NUL, FILTER_TOO_LONG or FILTER_UNTERMINATED
+    unsigned long long nul_offset = 0; // with FILTER_NUL: where the NUL byte is
 };
 
 bool operator==(const Outcome &a, const Outcome &b) {
-    return a.text == b.text && a.how == b.how;
+    return a.text == b.text && a.how == b.how && a.nul_offset == b.nul_offset;
 }
 
 void PrintTo(const Outcome &o, std::ostream *os) {
-    *os << "how=" << o.how << " text=\"";
+    *os << "how=" << o.how << " nul_offset=" << o.nul_offset << " text=\"";
     for (unsigned char c : o.text) {
         if (c >= 0x20 && c < 0x7f && c != '\\')
             *os << c;
@@ -38,7 +39,9 @@ void PrintTo(const Outcome &o, std::ostream *os) {
 
 // The scanner as a byte-at-a-time machine.  get() returns the next byte, or
 // EndOfInput once the input is exhausted; the scanner itself sees both the
-// end and a NUL byte as the value 0.
+// end and a NUL byte as the value 0, and a NUL byte is reported with its
+// offset.  A carriage return that a newline follows ends a line comment as
+// the newline does and is not counted in it.
 class Model {
   public:
     explicit Model(const std::string &in) : in_(in) {}
@@ -47,27 +50,39 @@ class Model {
         for (;;) {
             // Read while some rule can still match; remember the longest match.
             std::vector<int> tok;
+            std::vector<size_t> offsets; // of each byte of tok
             size_t match = 0;
             for (;;) {
                 int c = get();
                 tok.push_back(c);
+                offsets.push_back(last_offset_);
                 if (tok.size() > static_cast<size_t>(TokenLimit)) {
                     out_ += "Input string too long, limit 200\n";
                     return {out_, FILTER_TOO_LONG};
+                }
+                if (c == '\r' && tok.size() > 2 && tok[1] == '/' && can_match(tok)) {
+                    // Peek at the byte after the carriage return.
+                    int next = get();
+                    unget(next);
+                    if (next == '\n') {
+                        match = tok.size() - 1;
+                        break;
+                    }
                 }
                 bool viable = can_match(tok);
                 if (viable && is_match(tok)) match = tok.size();
                 if (!viable || (tok.size() == 2 && tok[1] == '*')) break;
             }
             for (size_t i = tok.size(); i > match; --i)
-                unget(tok[i - 1]);
+                unget(tok[i - 1], offsets[i - 1]);
             if (match == 2 && tok[1] == '*') {
                 if (!skip_block()) return {out_, FILTER_UNTERMINATED};
                 continue;
             }
             if (match > 0) continue; // a line comment: dropped
             int c = get();
-            if (value(c) == 0) return {out_, FILTER_END};
+            if (c == EndOfInput) return {out_, FILTER_END};
+            if (c == 0) return {out_, FILTER_NUL, last_offset_};
             out_ += static_cast<char>(c);
         }
     }
@@ -106,21 +121,27 @@ class Model {
         }
     }
 
+    // Each byte read remembers its offset in the input, also through the
+    // pushback stack.
     int get() {
         if (!back_.empty()) {
-            int c = back_.back();
+            auto [c, offset] = back_.back();
             back_.pop_back();
+            last_offset_ = offset;
             return c;
         }
+        last_offset_ = pos_;
         if (pos_ < in_.size()) return static_cast<unsigned char>(in_[pos_++]);
         return EndOfInput;
     }
 
-    void unget(int c) { back_.push_back(c); }
+    void unget(int c, size_t offset) { back_.push_back({c, offset}); }
+    void unget(int c) { unget(c, last_offset_); }
 
     const std::string &in_;
     size_t pos_ = 0;
-    std::vector<int> back_;
+    size_t last_offset_ = 0;
+    std::vector<std::pair<int, size_t>> back_;
     std::string out_;
 };
 
@@ -161,28 +182,44 @@ template <class Piece> Outcome run_filter(const std::string &in, Piece piece) {
         pos += n;
     }
     if (got.how == FILTER_TOO_LONG) got.text += "Input string too long, limit 200\n";
+    if (got.how == FILTER_NUL) got.nul_offset = f.nul_offset;
     return got;
 }
 
 // An input built from the bytes the rules turn on, with runs that bring a
 // line comment close to the token limit.
 std::string generate(Rng &rng) {
-    static const std::string atoms[] = {"/",  "*",  "\n", std::string(1, '\0'), "\r", "a", "\xff",
-                                        "//", "/*", "*/"};
+    static const std::string atoms[] = {
+        "/", "*", "\n", std::string(1, '\0'), "\r", "a", "\xff", "//", "/*", "*/", "\r\n"};
     std::string s;
     size_t parts = 1 + rng.below(40);
     for (size_t i = 0; i < parts; ++i) {
-        size_t pick = rng.below(14);
-        if (pick < 10) {
+        size_t pick = rng.below(17);
+        if (pick < 11) {
             s += atoms[pick];
-        } else if (pick == 10) {
-            s.append(190 + rng.below(20), 'a'); // a run that crosses the limit
         } else if (pick == 11) {
-            // A line comment of 196 to 203 characters, then a newline, a NUL
-            // or one more slash.
+            s.append(190 + rng.below(20), 'a'); // a run that crosses the limit
+        } else if (pick == 12) {
+            // A line comment of 196 to 203 characters, then a newline, a NUL,
+            // one more slash or a carriage return and a newline.
+            static const std::string enders[] = {"\n", std::string(1, '\0'), "/", "\r\n"};
             s += "//";
             s.append(194 + rng.below(8), "x*/\r\xff"[rng.below(5)]);
-            s += "\n\0/"[rng.below(3)];
+            s += enders[rng.below(4)];
+        } else if (pick == 13) {
+            // Text or a comment body long enough for the sixteen-byte steps,
+            // where lone slashes, stars and their pairs fall at every place
+            // of a step.
+            size_t len = 10 + rng.below(50);
+            for (size_t k = 0; k < len; ++k)
+                s += "aaa/* \r\n"[rng.below(9)];
+        } else if (pick == 14) {
+            // A block comment whose body crowds stars and slashes.
+            s += "/*";
+            size_t len = rng.below(60);
+            for (size_t k = 0; k < len; ++k)
+                s += "*a/ "[rng.below(4)];
+            s += "*/";
         } else {
             s.append(1 + rng.below(8), "a*/\n"[rng.below(4)]);
         }
@@ -192,7 +229,7 @@ std::string generate(Rng &rng) {
 
 TEST(UnremarkFilter, AgreesWithByteModelOnGeneratedInputs) {
     Rng rng{0x5eed1234abcdULL};
-    bool seen[4] = {};
+    bool seen[5] = {};
     for (int round = 0; round < 20000; ++round) {
         std::string in = generate(rng);
         Outcome want = Model(in).run();
@@ -209,6 +246,7 @@ TEST(UnremarkFilter, AgreesWithByteModelOnGeneratedInputs) {
     }
     // The inputs must reach every way a run can end, the token limit included.
     EXPECT_TRUE(seen[FILTER_END]);
+    EXPECT_TRUE(seen[FILTER_NUL]);
     EXPECT_TRUE(seen[FILTER_TOO_LONG]);
     EXPECT_TRUE(seen[FILTER_UNTERMINATED]);
 }
@@ -216,11 +254,14 @@ TEST(UnremarkFilter, AgreesWithByteModelOnGeneratedInputs) {
 // The model itself must show the rules' known results, or agreeing with it
 // would prove little.
 TEST(UnremarkFilter, ModelKeepsTheDocumentedResults) {
+    using namespace std::string_literals;
     struct Case {
         std::string in, out;
         FilterStop how;
+        unsigned long long nul_offset = 0;
     };
     const std::string tooLong = "Input string too long, limit 200\n";
+    const std::string c198 = "//" + std::string(196, 'x');
     const std::string c199 = "//" + std::string(197, 'x');
     const std::string c200 = c199 + "x";
     const Case cases[] = {
@@ -229,20 +270,36 @@ TEST(UnremarkFilter, ModelKeepsTheDocumentedResults) {
         {"/*/ x */y", "y", FILTER_END},
         {"// a /* b\nc */ d", "\nc */ d", FILTER_END},
         {"a/b/", "a/b/", FILTER_END},
-        {std::string("a\0b", 3), "a", FILTER_END},
-        {std::string("/*\0*/b", 6), "b", FILTER_END},
+        {"a\0b"s, "a", FILTER_NUL, 1},
+        {"\0"s, "", FILTER_NUL, 0},
+        {"a/\0"s, "a/", FILTER_NUL, 2},
+        {"a// x\0\nb"s, "a", FILTER_NUL, 5},
+        {"/*\0*/b"s, "b", FILTER_END},
         {"k/* x *", "k", FILTER_UNTERMINATED},
         {"t" + c199 + "\nu", "t\nu", FILTER_END},
         {"t" + c199, "t", FILTER_END},
         {"t" + c200 + "\nu", "t" + tooLong, FILTER_TOO_LONG},
         {"t" + c200, "t" + tooLong, FILTER_TOO_LONG},
-        {"t" + c200 + std::string(1, '\0'), "t" + tooLong, FILTER_TOO_LONG},
+        {"t" + c200 + "\0"s, "t" + tooLong, FILTER_TOO_LONG},
+        // A carriage return right before a newline is part of the line end:
+        // it stays, and it is not counted in the comment.
+        {"x = 1; // note\r\ny\r\n", "x = 1; \r\ny\r\n", FILTER_END},
+        {"//\r\n", "\r\n", FILTER_END},
+        {"a // b\rc\n", "a \n", FILTER_END},
+        {"a // b\r", "a ", FILTER_END},
+        {"a // b\r\0"s, "a ", FILTER_NUL, 7},
+        {"t" + c199 + "\r\nu", "t\r\nu", FILTER_END},
+        {"t" + c200 + "\r\nu", "t" + tooLong, FILTER_TOO_LONG},
+        {"t" + c198 + "\r\r\nu", "t\r\nu", FILTER_END},
+        {"t" + c199 + "\rx\n", "t" + tooLong, FILTER_TOO_LONG},
+        {"t" + c199 + "\r", "t" + tooLong, FILTER_TOO_LONG},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("input " + ::testing::PrintToString(c.in));
-        Outcome want{c.out, c.how};
+        Outcome want{c.out, c.how, c.nul_offset};
         EXPECT_EQ(want, Model(c.in).run());
         EXPECT_EQ(want, run_filter(c.in, [&] { return c.in.size(); }));
+        EXPECT_EQ(want, run_filter(c.in, [] { return size_t{1}; }));
     }
 }
 

@@ -1,0 +1,145 @@
+// The inner sum of the check code: key XOR word over a run of big-endian
+// words whose keys do not wrap.  The plain loop is the definition; the vector
+// versions compute the same 32-bit sum sixteen or eight words at a time on
+// processors that have the instructions, chosen once per run of the program.
+//
+// How the vector versions keep to the definition: every key of a run is at
+// most 0xFFF0, so a key and a word both fit a 16-bit lane and so does their
+// XOR.  Flipping the top bit of that value (done once, in the keys) turns the
+// unsigned range 0 .. 65535 into the signed range -32768 .. 32767, so the
+// signed multiply-add of pairs against ones adds two of them into a 32-bit
+// lane without loss.  The lanes may wrap: the sum is only ever taken modulo
+// 2^32.  Adding back 32768 for every word undoes the flip.
+#include "tcc.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TCC_X86_KERNELS 1
+#endif
+
+namespace {
+
+uint32_t addRunPlain(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
+    for (uint32_t i = 0; i < nwords; ++i) {
+        const uint32_t word = (uint32_t{words[2 * i]} << 8) | words[2 * i + 1];
+        sum += (key + i) ^ word;
+    }
+    return sum;
+}
+
+bool alwaysRuns() {
+    return true;
+}
+
+#if TCC_X86_KERNELS
+
+constexpr uint32_t kFlip = 0x8000; // top bit of a 16-bit lane
+
+// The bias of the flipped values of nwords words, to be added to their sum.
+uint32_t unflip(uint32_t nwords) {
+    return nwords * kFlip;
+}
+
+// Sixteen words a turn in two halves with their own sums, so that one
+// half's multiply-add need not wait for the other's.
+__attribute__((target("sse2"))) uint32_t addRunSse2(const uint8_t *words, uint32_t nwords,
+                                                    uint32_t key, uint32_t sum) {
+    constexpr uint32_t kLanes = 8;
+    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
+    // Keys of the next sixteen words, top bit flipped.
+    alignas(16) uint16_t firstKeys[2 * kLanes];
+    for (uint32_t i = 0; i < 2 * kLanes; ++i)
+        firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+    __m128i keysLow = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys));
+    __m128i keysHigh = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys + kLanes));
+    const __m128i step = _mm_set1_epi16(2 * kLanes);
+    const __m128i ones = _mm_set1_epi16(1);
+    __m128i accLow = _mm_setzero_si128();
+    __m128i accHigh = _mm_setzero_si128();
+    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
+        const auto *at = reinterpret_cast<const __m128i *>(words + 2 * i);
+        const __m128i rawLow = _mm_loadu_si128(at);
+        const __m128i rawHigh = _mm_loadu_si128(at + 1);
+        const __m128i wordLow = _mm_or_si128(_mm_slli_epi16(rawLow, 8), _mm_srli_epi16(rawLow, 8));
+        const __m128i wordHigh =
+            _mm_or_si128(_mm_slli_epi16(rawHigh, 8), _mm_srli_epi16(rawHigh, 8));
+        accLow = _mm_add_epi32(accLow, _mm_madd_epi16(_mm_xor_si128(wordLow, keysLow), ones));
+        accHigh = _mm_add_epi32(accHigh, _mm_madd_epi16(_mm_xor_si128(wordHigh, keysHigh), ones));
+        keysLow = _mm_add_epi16(keysLow, step);
+        keysHigh = _mm_add_epi16(keysHigh, step);
+    }
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), _mm_add_epi32(accLow, accHigh));
+    sum += lanes[0] + lanes[1] + lanes[2] + lanes[3] + unflip(vectorWords);
+    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
+}
+
+// Thirty-two words a turn, in two halves as above.
+[[maybe_unused]] __attribute__((target("avx2"))) uint32_t
+addRunAvx2(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
+    constexpr uint32_t kLanes = 16;
+    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
+    alignas(32) uint16_t firstKeys[2 * kLanes];
+    for (uint32_t i = 0; i < 2 * kLanes; ++i)
+        firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+    __m256i keysLow = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys));
+    __m256i keysHigh = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys + kLanes));
+    const __m256i step = _mm256_set1_epi16(2 * kLanes);
+    const __m256i ones = _mm256_set1_epi16(1);
+    // Swaps the two bytes of every 16-bit lane.
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1,
+                                          0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    __m256i accLow = _mm256_setzero_si256();
+    __m256i accHigh = _mm256_setzero_si256();
+    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
+        const auto *at = reinterpret_cast<const __m256i *>(words + 2 * i);
+        const __m256i wordLow = _mm256_shuffle_epi8(_mm256_loadu_si256(at), swap);
+        const __m256i wordHigh = _mm256_shuffle_epi8(_mm256_loadu_si256(at + 1), swap);
+        accLow =
+            _mm256_add_epi32(accLow, _mm256_madd_epi16(_mm256_xor_si256(wordLow, keysLow), ones));
+        accHigh = _mm256_add_epi32(accHigh,
+                                   _mm256_madd_epi16(_mm256_xor_si256(wordHigh, keysHigh), ones));
+        keysLow = _mm256_add_epi16(keysLow, step);
+        keysHigh = _mm256_add_epi16(keysHigh, step);
+    }
+    alignas(32) uint32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), _mm256_add_epi32(accLow, accHigh));
+    for (uint32_t lane : lanes)
+        sum += lane;
+    sum += unflip(vectorWords);
+    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
+}
+
+bool runsSse2() {
+    return __builtin_cpu_supports("sse2");
+}
+
+[[maybe_unused]] bool runsAvx2() {
+    return __builtin_cpu_supports("avx2");
+}
+
+#endif
+
+} // namespace
+
+// Fastest first: the first one this processor runs is used.  A build with
+// TCC_WITHOUT_AVX2 (a benchmark's) keeps to SSE2 on any processor.
+const TccKernel tccKernels[] = {
+#if TCC_X86_KERNELS
+#if !defined(TCC_WITHOUT_AVX2)
+    {"avx2", addRunAvx2, runsAvx2},
+#endif
+    {"sse2", addRunSse2, runsSse2},
+#endif
+    {"plain", addRunPlain, alwaysRuns},
+};
+const size_t tccKernelCount = sizeof tccKernels / sizeof tccKernels[0];
+
+TccRunAdder tccChosenRunAdder() {
+    static const TccRunAdder chosen = [] {
+        for (const TccKernel &k : tccKernels)
+            if (k.runsHere()) return k.addRun;
+        return addRunPlain;
+    }();
+    return chosen;
+}
