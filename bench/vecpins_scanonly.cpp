@@ -4,31 +4,21 @@
 //
 //   vecpins_scanonly [infile]
 #include "vecpins.h"
+#include "vecpins_gram.h"
 
 #include <cstdio>
 
-NameType yylval;
-const char *InputName = "standard input";
-
 int main(int argc, char **argv) {
-    if (argc > 1) {
-        InputName = argv[1];
-        yyin = std::fopen(argv[1], "r");
-        if (yyin == nullptr) {
-            std::perror(argv[1]);
-            return 1;
-        }
-    } else {
-        yyin = stdin;
-    }
+    if (argc > 1) table_open(argv[1]);
     long long tokens = 0;
     long long lines = 0;
     long long text = 0;
     for (int tok; (tok = yylex()) != 0;) {
         tokens++;
-        if (tok == 258) lines++; // EOL
+        if (tok == EOL) lines++;
         text += yylval.len;
     }
+    table_close();
     std::printf("%lld tokens, %lld lines, %lld value characters\n", tokens, lines, text);
     return 0;
 }

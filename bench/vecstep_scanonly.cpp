@@ -13,8 +13,9 @@ int main(int argc, char **argv) {
         fprintf(stderr, "usage: %s table.tab\n", argv[0]);
         return 1;
     }
+    script_init();
     EchoComments = 0;
-    input_open(argv[1]);
+    table_open(argv[1]);
     long tokens = 0;
     bool line_start = true;
     for (int tok; (tok = yylex()) != 0; tokens++) {
@@ -25,7 +26,7 @@ int main(int argc, char **argv) {
             line_start = false;
         }
     }
-    input_close();
+    table_close();
     printf("%ld tokens, %d lines\n", tokens, line_num);
     return 0;
 }

@@ -3,10 +3,12 @@
 find_program(FLEX_EXECUTABLE flex REQUIRED)
 find_program(BYACC_EXECUTABLE byacc REQUIRED)
 
-# Warnings for our own sources.  Generated scanners and parsers are compiled
-# without them (see vectools_reader below).  Warnings stop the test and fuzz
-# builds (the Makefile turns VECTOOLS_WERROR on there), never a user's
-# release build, where a newer compiler may warn about more.
+# Warnings for our own sources.  Generated scanners and parsers get the same
+# warnings, less the one that flex's own code raises (see vectools_reader
+# below), so the code written in the .l and .y files is checked like every
+# other source.  Warnings stop the test and fuzz builds (the Makefile turns
+# VECTOOLS_WERROR on there), never a user's release build, where a newer
+# compiler may warn about more.
 option(VECTOOLS_WERROR "Treat warnings as errors" OFF)
 set(VECTOOLS_WARNINGS -Wall -Wextra)
 if(VECTOOLS_WERROR)
@@ -42,8 +44,11 @@ function(vectools_reader out_var prefix scanner grammar)
             ${CMAKE_CURRENT_SOURCE_DIR}/${scanner}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${scanner} ${gram_h}
     COMMENT "flex ${scanner}")
-  set_source_files_properties(${scan_cpp} ${gram_cpp} PROPERTIES
-    COMPILE_OPTIONS "-w")
+  # The target's warning flags apply to these files too.  The one exception:
+  # flex defines yy_fatal_error static and leaves it unused when the scanner
+  # routes its failures through YY_FATAL_ERROR to a routine of its own.
+  set_source_files_properties(${scan_cpp} PROPERTIES
+    COMPILE_OPTIONS "-Wno-unused-function")
   set(${out_var} ${scan_cpp} ${gram_cpp} PARENT_SCOPE)
 endfunction()
 

@@ -2,34 +2,43 @@
 // memory file that the module reads while the simulation runs.
 //
 // Where state lives and who writes it:
-//  - the scanner (vecdrive_scan.l) sets `line_num` and the token values in
-//    `yylval` through install() and install_number();
-//  - the grammar actions (vecdrive_gram.y) fill `Signal`/`nSigs`,
-//    `Clock`/`nClocks`, `MemWidth`, `CurEdge`, `CurStrobe`, `ClkSig`,
-//    `ClkPhase`, `VectorPhase`, and for each vector row `VecArray`/`CurSig`,
-//    writing the row to `Vecfp` when the row is complete (`nVecs` counts them;
-//    `VecLen` keeps the length of each text in `VecArray`);
-//  - the driver (vecdrive.cpp) reads the options into `ClkScale`, `Vecfp` and
-//    `txtin`, runs the parser and then writes the module from the finished
-//    tables.  Nothing is freed or reset before exit.
+//  - the scanner (vecdrive_scan.l) defines and counts `line_num` and fills
+//    the token values in `yylval` through install() and install_number();
+//  - the declaration routines (vecdrive_decl.cpp), called by the grammar
+//    actions, define and fill `Signal`/`nSigs`, `Clock`/`nClocks`,
+//    `MemWidth` and `VectorPhase`, and keep the rest of the header state
+//    (default times, clock phases) to themselves;
+//  - the row routines (vecdrive_rows.cpp) keep the field texts of the row
+//    being read and write each finished row to `MemFile`; they define
+//    `MemFile` and `StdOut` (tabio streams) and `nVecs`;
+//  - the driver (vecdrive.cpp) reads the options into `ClkScale` (defined
+//    there) and opens the streams and the table, runs the parser and has
+//    the module writer (vecdrive_module.cpp) write the module from the
+//    finished tables.  Nothing is freed or reset before exit.
 #ifndef VECDRIVE_H
 #define VECDRIVE_H
 
-#include <cstdio>
+#include "failure.h"
+#include "outstream.h"
+#include "tablein.h"
+#include "tokens.h"
 
 enum SignalNodeType { VDRV_INPUT = 0, VDRV_OUTPUT = 1, VDRV_BIDIR = 2, VDRV_VALID = 3 };
 
-constexpr int NAME_LEN = 128;   // names of signals and clocks, NUL included
-constexpr int FIELD_LEN = 128;  // one vector field text, NUL included
-constexpr int MAX_SIGS = 512;   // signals a table may declare
-constexpr int MAX_CLOCKS = 10;  // clocks a table may declare
-constexpr int MAX_PHASES = 10;  // phases of one clock
-constexpr int TOKEN_TEXT = 256; // text a token carries, NUL included
+// Table limits: the most that a table may declare.  Signal and Clock hold
+// one slot more: the declaration that goes past the limit is built in that
+// spare working slot before the end of its line rejects it.
+constexpr int MaxSignals = 512;
+constexpr int MaxClocks = 10;
+constexpr int MaxPhases = 10;     // phases of one clock
+constexpr int NameLen = 128;      // names of signals and clocks, NUL included
+constexpr int FieldLen = 128;     // one vector field text, NUL included
+constexpr int TokenTextLen = 256; // text a token carries, NUL included
 
 struct SigDef {
-    char sig_name[NAME_LEN];
-    char val_sig_name[NAME_LEN];
-    char en_sig_name[NAME_LEN];
+    char sig_name[NameLen];
+    char val_sig_name[NameLen];
+    char en_sig_name[NameLen];
     int msb;
     int lsb;
     int size;
@@ -42,9 +51,9 @@ struct SigDef {
 };
 
 struct ClockDef {
-    char sig_name[NAME_LEN];
-    int val[MAX_PHASES];
-    int time[MAX_PHASES];
+    char sig_name[NameLen];
+    int val[MaxPhases];
+    int time[MaxPhases];
     int phases;
 };
 
@@ -52,62 +61,61 @@ struct ClockDef {
 // other: a number in the header stores its value over the first bytes of the
 // text that an earlier token left.
 union NameType {
-    char name[TOKEN_TEXT];
+    char name[TokenTextLen];
     int ival;
 };
 #define YYSTYPE NameType
 
-// The slot of the line being read is Signal[nSigs] (Clock[nClocks] for a
-// clock line); a line that goes past the limit is still built before the
-// check at its end, so each table keeps one spare working slot.
-extern SigDef Signal[MAX_SIGS + 1];
+// Declarations (vecdrive_decl.cpp).
+extern SigDef Signal[MaxSignals + 1];
 extern int nSigs;
-extern ClockDef Clock[MAX_CLOCKS + 1];
+extern ClockDef Clock[MaxClocks + 1];
 extern int nClocks;
-extern char VecArray[MAX_SIGS][FIELD_LEN];
-extern int VecLen[MAX_SIGS]; // length of each text in VecArray
-extern int CurSig;
-extern int nVecs;
-extern int MemWidth;
-extern int CurEdge;
-extern int CurStrobe;
-extern int ClkSig;
-extern int ClkPhase;
-extern int line_num;
-extern int VectorPhase;
+extern int MemWidth;    // bits of one memory word
+extern int VectorPhase; // 0 in the header, 1 from the first empty line on
+extern int ClkSig;      // the declaration line being read is a clock line
+
+// Settings (vecdrive.cpp).
 extern float ClkScale;
-extern FILE *Vecfp;
-extern const char *VecfpName; // the memory file's name, for messages
-extern FILE *txtin;
 
 // Scanner and parser.
+extern int line_num;
 int yylex();
 int yyparse();
-void yyerror(const char *msg);
-extern FILE *yyin;
 extern YYSTYPE yylval;
-void install(const char *text);
-void install_number(const char *text, int base);
-int number_value(const char *text, int base);
+void install(const char *text, size_t len);
+void install_number(const char *text, size_t len, int base);
 const char *last_token_text();
 
-// Grammar actions that do more than set a field or two (vecdrive_gram.y).
-void end_statement_line();
-void end_vector_line();
-void add_vector_field(const char *text);
-const char *field_text(const char *name);
-void set_single_bit(const char *name);
+// Declaration actions (vecdrive_decl.cpp), called from the grammar.
+int int_value(const NameType &v);
+void sig_ref_name(const char *name); // a single-bit signal reference
 void set_bus(const char *name, int msb, int lsb);
 void begin_signal(bool bus);
+void decl_kind(SignalNodeType type);
+void decl_edge(int t);
+void decl_strobe(int t);
 void set_valid_name(const char *name);
 void set_enable(const char *name, int polarity);
 void make_valid_signal();
 void start_clock(int val, int time);
 void add_clock_phase(int val, int time);
+void end_statement_line();
+void bad_statement();
+void report_syntax_error();
 
-// Driver (vecdrive.cpp).
-[[noreturn]] void fail(int status, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void check_memory_file();
+// Row actions and the streams (vecdrive_rows.cpp).
+extern OutStream MemFile; // the memory file: -o, else standard error
+extern OutStream StdOut;  // the module and the messages of bad lines
+extern int nVecs;
+void streams_init();
+void memory_file_open(const char *path);
+const char *field_text(const char *name);
+void add_vector_field(const char *text);
+void end_vector_line();
+void bad_row();
+
+// Module writer (vecdrive_module.cpp).
 void write_module(const char *prog);
 
 #endif

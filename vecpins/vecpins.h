@@ -2,34 +2,40 @@
 // table file of vector values that the program reads.
 //
 // Where the state lives and who writes it:
-//   - vecpins.cpp owns the signal and clock tables (Signal, Clock, with their
-//     counters), the row values (VecArray, nVecs), the table-file stream
-//     Vecfp and the run settings (outfilename, clkscale).  main() sets the
-//     settings; the grammar actions fill the tables while the input is read;
-//     the program writer only reads them after the parse.
+//   - vecpins_decl.cpp owns the signal and clock tables (Signal, Clock, with
+//     their counters) and the header state of the grammar (default times,
+//     clock phases, ClkSig, line_num, VectorPhase); the grammar actions fill
+//     them while the input is read, the program writer only reads them
+//     after the parse.
+//   - vecpins_rows.cpp owns the row values, nVecs and the two output
+//     streams (TableFile, StdOut, tabio streams); the row actions write the
+//     table file as rows end.
 //   - vecpins_scan.l owns the install routines that fill the semantic value
-//     of each token (with the ring of token texts), the input reader and
-//     fail().
-//   - vecpins_gram.y owns the parser state (CurSig, CurEdge, CurStrobe,
-//     ClkSig, ClkPhase, line_num, VectorPhase) and every semantic action.
+//     of each token (with the ring of token texts).
+//   - vecpins.cpp reads the options and opens the streams and the table;
+//     vecpins_program.cpp writes the tester program after the parse.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
-// Table limits.  Signal and Clock each hold one slot more than the limit:
-// the declaration that goes past the limit is built in that spare working
-// slot before the commit rejects it.
-inline constexpr int kMaxSigs = 512;
-inline constexpr int kMaxClocks = 20;
-inline constexpr int kMaxPhases = 10;
+#include "failure.h"
+#include "outstream.h"
+#include "tablein.h"
+#include "tokens.h"
 
-// A token carries at most kTokenText characters of its text.
-inline constexpr int kTokenText = 255;
+// Table limits: the most that a table may declare.  Signal and Clock each
+// hold one slot more: the declaration that goes past the limit is built in
+// that spare working slot before the end of its line rejects it.
+inline constexpr int MaxSignals = 512;
+inline constexpr int MaxClocks = 20;
+inline constexpr int MaxPhases = 10;
+
+// A token carries at most TokenTextMax characters of its text.
+inline constexpr int TokenTextMax = 255;
 // Name and value fields hold a whole token text; sig_name also has room for
 // the bus range "[msb:lsb]" appended to a name of full length.
-inline constexpr std::size_t kNameSize = kTokenText + 1;
-inline constexpr std::size_t kSigNameSize = kNameSize + 32;
+inline constexpr std::size_t NameSize = TokenTextMax + 1;
+inline constexpr std::size_t SigNameSize = NameSize + 32;
 
 enum SignalNodeType : int {
     VPIN_INPUT = 0,
@@ -39,9 +45,9 @@ enum SignalNodeType : int {
 };
 
 struct SigDef {
-    char sig_name[kSigNameSize]; // name, for a bus with its range: data[7:0]
-    char val_sig_name[kNameSize];
-    char en_sig_name[kNameSize];
+    char sig_name[SigNameSize]; // name, for a bus with its range: data[7:0]
+    char val_sig_name[NameSize];
+    char en_sig_name[NameSize];
     int msb;
     int lsb;
     int size;
@@ -54,9 +60,9 @@ struct SigDef {
 };
 
 struct ClockDef {
-    char sig_name[kSigNameSize];
-    int val[kMaxPhases];
-    int time[kMaxPhases];
+    char sig_name[SigNameSize];
+    int val[MaxPhases];
+    int time[MaxPhases];
     int phases;
 };
 
@@ -66,12 +72,12 @@ struct ClockDef {
 // length of the whole token text, which lets a row value longer than the
 // kept text be refused instead of being cut into a different value.
 //
-// The text itself (at most kTokenText characters) lives in a small ring of
+// The text itself (at most TokenTextMax characters) lives in a small ring of
 // buffers in the scanner, so the parser's value stack copies a few bytes
 // per token instead of a whole text.  The ring holds the last
-// kTokenRing tokens: more than any production's right-hand side plus its
+// TokenRing tokens: more than any production's right-hand side plus its
 // lookahead, so every text an action reads is still in place.
-inline constexpr int kTokenRing = 8;
+inline constexpr int TokenRing = 8;
 struct NameType {
     const char *name;
     int ival;
@@ -80,31 +86,53 @@ struct NameType {
 #define YYSTYPE NameType
 
 extern NameType yylval;
-// Name of the input in messages: the file name, or "standard input".
-extern const char *InputName;
-extern FILE *yyin;
 
 int yylex();
 int yyparse();
-void yyerror(const char *msg);
 
-// Scanner install routines.
+// Scanner install routines (vecpins_scan.l).
 void install(const char *text, std::size_t len);
 void install_number(const char *text, std::size_t len, int base);
 
-// Tables, filled by the grammar actions (vecpins.cpp).
-extern SigDef Signal[kMaxSigs + 1];
+// Tables and header state (vecpins_decl.cpp).
+extern SigDef Signal[MaxSignals + 1];
 extern int nSigs;
-extern ClockDef Clock[kMaxClocks + 1];
+extern ClockDef Clock[MaxClocks + 1];
 extern int nClocks;
-extern char VecArray[kMaxSigs][kNameSize];
+extern int ClkSig;         // the declaration line being read is a clock line
+extern long long line_num; // input lines completed, counted by the grammar
+extern int VectorPhase;    // 0 in the header, 1 from the first empty line on
+
+// Declaration actions (vecpins_decl.cpp), called from the grammar.
+void name_signal(const char *name);
+void name_bus(const char *name, int msb, int lsb);
+void start_signal();
+void decl_kind(SignalNodeType type);
+void set_edge(int t);
+void set_strobe(int t);
+void set_valid_name(const char *name);
+void set_enable(const char *name, int polarity);
+void make_valid_signal();
+void start_clock(int val, int time);
+void add_phase(int val, int time);
+void commit_statement();
+void bad_statement();
+void report_syntax_error(const char *msg);
+
+// Rows and the streams (vecpins_rows.cpp).
+extern OutStream TableFile; // the table file: -o, else standard error
+extern OutStream StdOut;    // the tester program and the messages of bad lines
 extern long long nVecs;
-extern FILE *Vecfp;
+void streams_init();
+void table_file_open(const char *path);
+void empty_line();
+void add_value(const NameType &v, int skip);
+void end_row();
+void bad_row();
 
-// Table file lines (vecpins.cpp).
-void write_pin_order();
-void write_row();
+// The tester program (vecpins_program.cpp), on standard output; `table` is
+// the name the program gives the table file.
+void write_program(const char *prog, const char *table);
 
-// Prints a formatted message on standard error and ends the run with
-// `status` (vecpins_scan.l).
-[[noreturn]] void fail(int status, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// Settings (vecpins.cpp): the -s clock scale.
+extern float ClkScale;

@@ -63,6 +63,7 @@ constexpr const char *ScriptHead = "############################################
 } // namespace
 
 int main(int argc, char **argv) {
+    script_init();
     if (argc == 1) usage(argv[0]);
 
     int opt;
@@ -97,16 +98,16 @@ int main(int argc, char **argv) {
             break; // getopt has written its diagnostic
         }
     }
-    if (optind < argc) input_open(argv[optind]);
+    if (optind < argc) table_open(argv[optind]);
 
-    out_str(ScriptHead);
+    out_str(Vecfp, ScriptHead);
     yyparse();
     if (StepTime != 0.0f) {
-        out_mem("s ", 2);
+        out_mem(Vecfp, "s ", 2);
         out_time(StepTime);
-        out_char('\n');
+        out_char(Vecfp, '\n');
     }
-    input_close();
-    script_close();
+    table_close();
+    out_close(Vecfp);
     return 0;
 }

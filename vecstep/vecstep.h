@@ -2,22 +2,33 @@
 //
 // Where state lives and who writes it:
 //   - Settings (EchoComments, VerilogMode, Clocks2Dump, FloatPrec, Clocks2Test)
-//     are written once by the option parser in vecstep.cpp and only read later.
-//   - Vecfp (the script stream) and the table reader live in vecstep_io.cpp;
-//     everything that writes the script goes through the out_* helpers below.
+//     are defined with their defaults in vecstep_io.cpp, written once by the
+//     option parser in vecstep.cpp and only read later.
+//   - Vecfp (the script stream, a tabio OutStream) is defined in
+//     vecstep_io.cpp and opened by vecstep.cpp; everything that writes the
+//     script goes through tabio's out_* routines or out_time below.  The
+//     table is tabio's Table, opened by vecstep.cpp.
 //   - line_num is written by the scanner (vecstep_scan.l); VectorPhase by the
 //     end-of-header action.  yylval (NameType) is filled by the scanner's
 //     install routines and copied onto the parser's value stack by byacc.
-//   - Signal, Clock, SortTab and the header state are written by the
-//     declaration actions and the end-of-header steps (vecstep_decl.cpp).
-//   - V0, V1, VecBuffer and the row state are written by the row actions
-//     (vecstep_rows.cpp); V0/V1/VecBuffer are allocated once, at the first
-//     empty line, and never freed.
+//   - Signal, nSigs, SortTab, nvSigs and FastClkPeriod, nVecsSlowClk are
+//     written by the declaration actions and the end-of-header steps
+//     (vecstep_decl.cpp), which keep the rest of the header state (clocks,
+//     default times) to themselves; ClkSig is also set by the grammar.
+//   - The row state (field texts, counters, StepTime) lives in
+//     vecstep_rows.cpp and is written by the row actions only; its field
+//     buffers are allocated once, when the header first ends, and never
+//     freed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "failure.h"
+#include "outstream.h"
+#include "tablein.h"
+#include "tokens.h"
 
 // ---- semantic value of every token and grammar symbol ---------------------
 
@@ -58,8 +69,11 @@ extern float Clocks2Test;
 
 enum SignalNodeType { VSTP_INPUT = 0, VSTP_OUTPUT = 1, VSTP_BIDIR = 2, VSTP_VALID = 3 };
 
-constexpr int MaxSignals = 1024; // at most MaxSignals - 1 can be declared
-constexpr int MaxClocks = 50;    // at most MaxClocks - 1 can be declared
+// Table limits: the most that a table may declare.  Signal and Clock hold
+// one slot more: the declaration that goes past the limit is built in that
+// spare working slot before the end of its line rejects it.
+constexpr int MaxSignals = 1023;
+constexpr int MaxClocks = 49;
 constexpr int MaxPhases = 10;
 // A name field holds any name the scanner delivers (255 characters) plus a
 // bit index in brackets, so no declaration can overrun it.
@@ -111,26 +125,17 @@ struct SortTable {
     int bidir;
 };
 
-extern SigDef Signal[MaxSignals];
+// Written by the declarations and the end of the header (vecstep_decl.cpp).
+extern SigDef Signal[MaxSignals + 1];
 extern int nSigs;
-extern ClockDef Clock[MaxClocks];
-extern int nClocks;
 extern SortTable SortTab[MaxTimings];
 extern int nvSigs;
-extern float CurEdge, CurStrobe;
-extern int ClkSig;
-extern int ClkPhase;
-extern float ClkPeriod;
-extern int ClkIndex;
-extern float SlowClkPeriod;
-extern int nVecsSlowClk;
+extern int ClkSig;          // the declaration line being read is a clock line
+extern float FastClkPeriod; // the period of the fastest clock, once the header ends
+extern int nVecsSlowClk;    // rows in one period of the slowest clock
 
-// Field texts: V0 the row being read, V1 the values last applied, VecBuffer
-// one batch of rows in Verilog mode (row b, signal i at VecBuffer[b * nSigs + i]).
+// Field texts: a row of nSigs texts.
 using FieldText = char[FieldLen];
-extern FieldText *V0;
-extern FieldText *V1;
-extern FieldText *VecBuffer;
 
 // Declaration actions (vecstep_decl.cpp), called from the grammar.
 void sig_ref_name(const char *name);
@@ -151,58 +156,17 @@ void end_header();
 void bad_statement(int token);
 
 // Row actions (vecstep_rows.cpp).
-extern int CurSig;
-extern int nVecs;
-extern float StepTime;
-extern int vec_cnt;
-extern int cum_vec_cnt;
+extern float StepTime;    // step time not yet written; the run writes the last one
+void rows_alloc_fields(); // the header has ended: the row and applied values
+void rows_alloc_batch();  // ... and in Verilog mode the batch of rows
+void rows_begin();        // the header has ended: prepare the row expansion
 void vector_field(const char *text);
-void rows_begin(); // the header has ended: prepare the row expansion
 void row_step();
 
-// ---- the script stream and the table reader (vecstep_io.cpp) --------------
+// ---- the script and the table (vecstep_io.cpp) ----------------------------
 
-struct ScriptStream {
-    char *buf = nullptr;
-    size_t len = 0;
-    size_t cap = 0;
-    int fd = 2; // standard error until -o names a file
-    const char *name = "standard error";
-};
-extern ScriptStream Vecfp;
-
-void script_open(const char *path); // -o: create/truncate, fatal on failure
-void script_spill(const char *p, size_t n);
-void script_flush();
-void script_close();
-
-inline void out_mem(const char *p, size_t n) {
-    if (Vecfp.cap - Vecfp.len < n) {
-        script_spill(p, n);
-        return;
-    }
-    memcpy(Vecfp.buf + Vecfp.len, p, n);
-    Vecfp.len += n;
-}
-inline void out_str(const char *s) {
-    out_mem(s, strlen(s));
-}
-inline void out_char(char c) {
-    if (Vecfp.len == Vecfp.cap) script_flush();
-    Vecfp.buf[Vecfp.len++] = c;
-}
-void out_fmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-void out_time(float t); // "%.*f" with FloatPrec
-
-void input_open(const char *path); // fatal (status 1) on failure
-void input_close();
+extern OutStream Vecfp;
+void script_init();                      // the script on standard error until -o
+void script_open(const char *path);      // -o: create/truncate, fatal on failure
+void out_time(float t);                  // "%.*f" with FloatPrec
 int input_read(char *buf, int max_size); // YY_INPUT of the scanner
-
-// Flushes the script (so messages follow it in program order), writes the
-// message on standard error and ends the program with the status.
-[[noreturn]] void fatal(int status, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-// Flushes the script before a message that does not end the program.
-void message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-// Converts a quotient or remainder to int by truncation; values outside the
-// int range (or not a number) never reach the conversion undefined.
-int trunc_int(double v);

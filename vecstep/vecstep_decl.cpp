@@ -12,26 +12,23 @@
 
 #include "vecstep.h"
 
-SigDef Signal[MaxSignals];
+SigDef Signal[MaxSignals + 1];
 int nSigs = 0;
-ClockDef Clock[MaxClocks];
-int nClocks = 0;
 SortTable SortTab[MaxTimings];
 int nvSigs = 0;
-float CurEdge = 0.0f;
-float CurStrobe = 0.0f;
 int ClkSig = 0;
-int ClkPhase = 0;
-float ClkPeriod = 0.0f;
-int ClkIndex = 0;
-float SlowClkPeriod = 0.0f;
+float FastClkPeriod = 0.0f;
 int nVecsSlowClk = 0;
 
-FieldText *V0 = nullptr;
-FieldText *V1 = nullptr;
-FieldText *VecBuffer = nullptr;
-
 namespace {
+
+ClockDef Clock[MaxClocks + 1];
+int nClocks = 0;
+float CurEdge = 0.0f;   // edge time of the next signal reference
+float CurStrobe = 0.0f; // strobe time of the next signal reference
+int ClkPhase = 0;       // phases of the clock being declared
+int ClkIndex = 0;       // the fastest clock, once the header ends
+float SlowClkPeriod = 0.0f;
 
 SigDef &slot() {
     return Signal[nSigs];
@@ -43,12 +40,6 @@ void copy_name(char (&dst)[SigNameLen], const char *src) {
 
 void set_bit_name(char (&dst)[SigNameLen], const char *name, int bit) {
     snprintf(dst, sizeof dst, "%s[%d]", name, bit);
-}
-
-FieldText *new_fields(size_t count) {
-    auto *p = static_cast<FieldText *>(calloc(count ? count : 1, sizeof(FieldText)));
-    if (!p) fatal(1, "Error: out of memory for %zu vector fields\n", count);
-    return p;
 }
 
 int find_signal(const char *name) {
@@ -67,10 +58,10 @@ void add_timing(int i, float time, int bidir) {
 // Remainder of a time within the fastest period, computed in double from
 // the float values and stored back as float.
 float fast_remainder(float t) {
-    return (float)std::fmod((double)t, (double)ClkPeriod);
+    return (float)std::fmod((double)t, (double)FastClkPeriod);
 }
 int fast_cycles(float t) {
-    return trunc_int((double)t / (double)ClkPeriod);
+    return trunc_int((double)t / (double)FastClkPeriod);
 }
 
 void check_time(const SigDef &s, const char *what, float t, float period) {
@@ -99,13 +90,13 @@ void check_verilog_batch() {
 void bind_clocks() {
     for (int c = 0; c < nClocks; c++) {
         ClockDef &k = Clock[c];
-        if (std::fmod((double)k.period, (double)ClkPeriod) != 0.0) {
+        if (std::fmod((double)k.period, (double)FastClkPeriod) != 0.0) {
             fatal(1,
                   "Error: clock %s period (%f) not an integer"
                   " multiple of clock %s period (%f)\n",
-                  k.sig_name, (double)k.period, Clock[ClkIndex].sig_name, (double)ClkPeriod);
+                  k.sig_name, (double)k.period, Clock[ClkIndex].sig_name, (double)FastClkPeriod);
         }
-        k.multiple = trunc_int((double)k.period / (double)ClkPeriod);
+        k.multiple = trunc_int((double)k.period / (double)FastClkPeriod);
     }
 }
 
@@ -144,7 +135,7 @@ void build_timings() {
         if (s.type == VSTP_BIDIR) s.oe_sig_indx = bind_qualifier(s, s.en_sig_name, "enable");
         // An input is driven at its edge, an output tested at its strobe, a
         // bidirectional signal has both; a time equal to the period passes.
-        float period = (float)s.multiple * ClkPeriod;
+        float period = (float)s.multiple * FastClkPeriod;
         bool has_edge = s.type == VSTP_INPUT || s.type == VSTP_BIDIR;
         bool has_strobe = s.type == VSTP_OUTPUT || s.type == VSTP_BIDIR;
         if (has_edge) check_time(s, "edge", s.edge, period);
@@ -180,15 +171,14 @@ void sig_ref_name(const char *name) {
     sig_ref_done();
 }
 
-// Indexes are arbitrary ints; the arithmetic is done wide so that absurd
-// ranges wrap instead of overflowing.
+// Indexes are arbitrary ints; absurd ranges wrap (tokens.h).
 void sig_ref_bus(const char *name, int msb, int lsb) {
     SigDef &s = slot();
     copy_name(s.sig_name, name);
     s.msb = msb;
     s.lsb = lsb;
-    s.size = (int)((long long)msb - lsb + 1);
-    s.hex_dig = (int)(((long long)msb - lsb + 4) / 4);
+    s.size = bus_size(msb, lsb);
+    s.hex_dig = bus_hex_digits(msb, lsb);
 }
 
 void sig_ref_bit(const char *name, int bit) {
@@ -276,22 +266,23 @@ void clock_next_phase(int level, float duration) {
 static void end_clock_line() {
     ClockDef &k = Clock[nClocks];
     if (!k.dummy) {
-        out_str("clock ");
-        out_str(k.sig_name);
-        out_char(' ');
+        out_str(Vecfp, "clock ");
+        out_str(Vecfp, k.sig_name);
+        out_char(Vecfp, ' ');
     }
-    ClkPeriod = 0.0f;
+    float period = 0.0f;
     for (int p = 0; p < k.phases; p++) {
-        ClkPeriod += k.time[p];
-        if (!k.dummy) out_fmt("%d(%.*f) ", k.val[p], FloatPrec, (double)k.time[p]);
+        period += k.time[p];
+        if (!k.dummy) out_fmt(Vecfp, "%d(%.*f) ", k.val[p], FloatPrec, (double)k.time[p]);
     }
-    if (!k.dummy) out_char('\n');
-    k.period = ClkPeriod;
+    if (!k.dummy) out_char(Vecfp, '\n');
+    k.period = period;
     k.multiple = 1;
     ClkSig = 0;
     nClocks++;
-    if (nClocks > MaxClocks - 1)
-        fatal(911, "Error: number of clocks %d exceeds max(%d)\n", nClocks, MaxClocks);
+    // The message names the size of the table, one more than the limit.
+    if (nClocks > MaxClocks)
+        fatal(911, "Error: number of clocks %d exceeds max(%d)\n", nClocks, MaxClocks + 1);
 }
 
 void end_decl_line() {
@@ -305,31 +296,29 @@ void end_decl_line() {
         return;
     }
     nSigs++;
-    if (nSigs > MaxSignals - 1)
-        fatal(911, "Error: number of signals %d exceeds max(%d)\n", nSigs, MaxSignals);
+    // The message names the size of the table, one more than the limit.
+    if (nSigs > MaxSignals)
+        fatal(911, "Error: number of signals %d exceeds max(%d)\n", nSigs, MaxSignals + 1);
 }
 
 // ---- end of the header -------------------------------------------------------------
 
 void end_header() {
-    if (!V0) {
-        V0 = new_fields((size_t)nSigs);
-        V1 = new_fields((size_t)nSigs);
-    }
-    ClkPeriod = 1.0e9f;
+    rows_alloc_fields();
+    FastClkPeriod = 1.0e9f;
     SlowClkPeriod = 0.0f;
     for (int c = 0; c < nClocks; c++) {
-        if (Clock[c].period < ClkPeriod) {
-            ClkPeriod = Clock[c].period;
+        if (Clock[c].period < FastClkPeriod) {
+            FastClkPeriod = Clock[c].period;
             ClkIndex = c;
         }
         if (Clock[c].period > SlowClkPeriod) SlowClkPeriod = Clock[c].period;
     }
-    nVecsSlowClk = trunc_int((double)SlowClkPeriod / (double)ClkPeriod);
+    nVecsSlowClk = trunc_int((double)SlowClkPeriod / (double)FastClkPeriod);
     bind_clocks();
     if (VerilogMode) {
         check_verilog_batch();
-        if (!VecBuffer) VecBuffer = new_fields((size_t)nVecsSlowClk * (size_t)nSigs);
+        rows_alloc_batch();
     }
     bind_signal_clocks();
     build_timings();

@@ -6,23 +6,37 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "vecstep.h"
 
-int CurSig = 0;
-int nVecs = 0;
 float StepTime = 0.0f;
-int vec_cnt = 0;
-int cum_vec_cnt = 0;
 
 namespace {
 
+int CurSig = 0;      // fields read so far in the row
+int nVecs = 0;       // rows read so far
+int vec_cnt = 0;     // Verilog mode: rows in the batch so far
+int cum_vec_cnt = 0; // Verilog mode: rows expanded so far
+
+// Field texts: V0 the row being read, V1 the values last applied, VecBuffer
+// one batch of rows in Verilog mode (row b, signal i at VecBuffer[b * nSigs + i]).
+FieldText *V0 = nullptr;
+FieldText *V1 = nullptr;
+FieldText *VecBuffer = nullptr;
+
+FieldText *new_fields(size_t count) {
+    auto *p = static_cast<FieldText *>(calloc(count ? count : 1, sizeof(FieldText)));
+    if (!p) fatal(1, "Error: out of memory for %zu vector fields\n", count);
+    return p;
+}
+
 float last_st; // time within the row of the last event written
 
-int NameLen[MaxSignals]; // strlen of every sig_name, set when the header ends
+int NameLen[MaxSignals + 1]; // strlen of every sig_name, set when the header ends
 
 void out_name(int si) {
-    out_mem(Signal[si].sig_name, (size_t)NameLen[si]);
+    out_mem(Vecfp, Signal[si].sig_name, (size_t)NameLen[si]);
 }
 
 // What a field text holds: x/X digits (not driven, not tested) and z/Z
@@ -59,9 +73,9 @@ int field_value(const char *t) {
 void step_to(float t) {
     float d = t - last_st;
     if (d != 0.0f || StepTime != 0.0f) {
-        out_mem("s ", 2);
+        out_mem(Vecfp, "s ", 2);
         out_time(d + StepTime);
-        out_char('\n');
+        out_char(Vecfp, '\n');
         last_st = t;
         StepTime = 0.0f;
     }
@@ -70,44 +84,44 @@ void step_to(float t) {
 void drive(int si, const char *text, unsigned cls) {
     if (Signal[si].size > 1) {
         if (cls & HasZ) {
-            out_mem("c * ", 4);
+            out_mem(Vecfp, "c * ", 4);
         } else {
-            out_mem("i 'h", 4);
-            out_str(text);
-            out_char(' ');
+            out_mem(Vecfp, "i 'h", 4);
+            out_str(Vecfp, text);
+            out_char(Vecfp, ' ');
         }
     } else {
-        out_mem(text[0] == '0' ? "l " : text[0] == '1' ? "h " : "z ", 2);
+        out_mem(Vecfp, text[0] == '0' ? "l " : text[0] == '1' ? "h " : "z ", 2);
     }
     out_name(si);
-    out_char('\n');
+    out_char(Vecfp, '\n');
 }
 
 void release(int si) {
-    out_mem("c * ", 4);
+    out_mem(Vecfp, "c * ", 4);
     out_name(si);
-    out_char('\n');
+    out_char(Vecfp, '\n');
 }
 
 void test(int si, const char *text, int r) {
     if ((float)r < Clocks2Test) return;
-    out_mem("t ", 2);
+    out_mem(Vecfp, "t ", 2);
     out_name(si);
-    out_mem(" 'h", 3);
-    out_str(text);
-    out_char('\n');
+    out_mem(Vecfp, " 'h", 3);
+    out_str(Vecfp, text);
+    out_char(Vecfp, '\n');
 }
 
 void progress(int r) {
     if (r % Clocks2Dump != 0) return;
     if (StepTime != 0.0f) {
-        out_mem("s ", 2);
+        out_mem(Vecfp, "s ", 2);
         out_time(StepTime);
-        out_char('\n');
+        out_char(Vecfp, '\n');
         StepTime = 0.0f;
     }
-    out_fmt("echo #original sim at cycle :%d absolute time:%.*f\n", r, FloatPrec,
-            (double)((float)r * ClkPeriod));
+    out_fmt(Vecfp, "echo #original sim at cycle :%d absolute time:%.*f\n", r, FloatPrec,
+            (double)((float)r * FastClkPeriod));
 }
 
 // Where one expansion reads its texts: a row of nSigs texts per signal, and
@@ -132,12 +146,75 @@ int qualified(const SigDef &s, const RowView &v) {
     return undefined(vt) ? 0 : field_value(vt);
 }
 
+// One row's expansion: the row r, where its texts are read, and whether it
+// is the first row of a signal's first period.
+struct RowCtx {
+    int r;
+    const RowView &v;
+    bool verilog;
+};
+
+// An input is driven at its edge when its value is defined and differs from
+// the value applied before (the first time always).
+void expand_input(const RowCtx &x, const SortTable &ent, const SigDef &s, const char *text,
+                  int phase) {
+    if (phase != s.edgev) return;
+    unsigned cls = text_class(text);
+    bool first = x.verilog ? cum_vec_cnt <= s.multiple - 1 : x.r == s.multiple - 1;
+    if (!(cls & HasX) && (first || strcmp(text, V1[ent.indx]) != 0)) {
+        step_to(ent.time);
+        drive(ent.indx, text, cls);
+    }
+}
+
+// An output is tested at its strobe when it is valid and its text defined.
+void expand_output(const RowCtx &x, const SortTable &ent, const SigDef &s, const char *text,
+                   int phase) {
+    if (phase == s.strobev && qualified(s, x.v) != 0 && text_class(text) == 0) {
+        step_to(ent.time);
+        test(ent.indx, text, x.r);
+    }
+}
+
+// The enable decides who drives: oe not 0, the converter (drive at the edge
+// entry); 0, the device (release at the edge entry, test at the strobe
+// entry).
+void expand_bidir(const RowCtx &x, const SortTable &ent, const SigDef &s, const char *text,
+                  int phase) {
+    const char *et = x.v.text(s.oe_sig_indx, s.multiple);
+    if (undefined(et)) return;
+    int oe = field_value(et) ^ s.polarity;
+    if (ent.bidir == 0) {
+        unsigned cls = text_class(text);
+        if (phase == s.edgev && !(cls & HasX)) {
+            step_to(ent.time);
+            if (oe != 0)
+                drive(ent.indx, text, cls);
+            else
+                release(ent.indx);
+        }
+    } else if (oe == 0) {
+        expand_output(x, ent, s, text, phase);
+    }
+}
+
+// What a driven signal keeps as its applied value after the row.
+void keep_applied(const RowCtx &x, int si, const SigDef &s, const char *text, int phase) {
+    if (x.verilog) {
+        // Verilog mode: the applied value is the one sampled at b'.
+        if (phase == s.edgev) memcpy(V1[si], text, FieldLen);
+    } else if (phase != s.edgev) {
+        // A signal's value changes only in the fast cycle of its edge.
+        memcpy(V0[si], V1[si], FieldLen);
+    }
+}
+
 // Expands one row r; phase_row is the row that the phases count (r in
 // direct mode, b in Verilog mode).
 void expand(int r, const RowView &v, int phase_row) {
     last_st = 0.0f;
     progress(r);
-    bool verilog = v.batch != nullptr;
+    RowCtx x{r, v, v.batch != nullptr};
     for (int e = 0; e < nvSigs; e++) {
         const SortTable &ent = SortTab[e];
         int si = ent.indx;
@@ -145,60 +222,23 @@ void expand(int r, const RowView &v, int phase_row) {
         if (s.type == VSTP_VALID) continue;
         int phase = s.multiple == 1 ? 0 : phase_row % s.multiple;
         const char *text = v.text(si, s.multiple);
-
         switch (s.type) {
         case VSTP_INPUT:
-            if (phase == s.edgev) {
-                unsigned cls = text_class(text);
-                bool first = verilog ? cum_vec_cnt <= s.multiple - 1 : r == s.multiple - 1;
-                if (!(cls & HasX) && (first || strcmp(text, V1[si]) != 0)) {
-                    step_to(ent.time);
-                    drive(si, text, cls);
-                }
-            }
+            expand_input(x, ent, s, text, phase);
+            keep_applied(x, si, s, text, phase);
             break;
         case VSTP_OUTPUT:
-            if (phase == s.strobev && qualified(s, v) != 0 && text_class(text) == 0) {
-                step_to(ent.time);
-                test(si, text, r);
-            }
+            expand_output(x, ent, s, text, phase);
             break;
-        case VSTP_BIDIR: {
-            // The enable decides who drives: oe not 0, the converter; 0, the device.
-            const char *et = v.text(s.oe_sig_indx, s.multiple);
-            if (undefined(et)) break;
-            int oe = field_value(et) ^ s.polarity;
-            if (ent.bidir == 0) {
-                unsigned cls = text_class(text);
-                if (phase == s.edgev && !(cls & HasX)) {
-                    step_to(ent.time);
-                    if (oe != 0)
-                        drive(si, text, cls);
-                    else
-                        release(si);
-                }
-            } else if (oe == 0 && phase == s.strobev && qualified(s, v) != 0 &&
-                       text_class(text) == 0) {
-                step_to(ent.time);
-                test(si, text, r);
-            }
+        case VSTP_BIDIR:
+            expand_bidir(x, ent, s, text, phase);
+            keep_applied(x, si, s, text, phase);
             break;
-        }
         case VSTP_VALID:
             break;
         }
-
-        if (s.type == VSTP_INPUT || s.type == VSTP_BIDIR) {
-            if (verilog) {
-                // Verilog mode: the applied value is the one sampled at b'.
-                if (phase == s.edgev) memcpy(V1[si], text, FieldLen);
-            } else if (phase != s.edgev) {
-                // A signal's value changes only in the fast cycle of its edge.
-                memcpy(V0[si], V1[si], FieldLen);
-            }
-        }
     }
-    StepTime = StepTime + (ClkPeriod - last_st);
+    StepTime = StepTime + (FastClkPeriod - last_st);
 }
 
 void expand_batch() {
@@ -210,6 +250,16 @@ void expand_batch() {
 }
 
 } // namespace
+
+void rows_alloc_fields() {
+    if (V0) return;
+    V0 = new_fields((size_t)nSigs);
+    V1 = new_fields((size_t)nSigs);
+}
+
+void rows_alloc_batch() {
+    if (!VecBuffer) VecBuffer = new_fields((size_t)nVecsSlowClk * (size_t)nSigs);
+}
 
 void rows_begin() {
     for (int i = 0; i < nSigs; i++)

@@ -1,0 +1,68 @@
+// The checked, buffered output stream of the converters.
+//
+// A stream collects its bytes in one large buffer and writes them with
+// write(2) when the buffer fills, when a message is about to be written
+// (see failure.h) and when the stream is closed.  A failed write ends the
+// run at once with status 1 and the stream's failure message: a truncated
+// output must never pass for a finished one.
+//
+// Where the state lives: every OutStream is a variable of the program that
+// writes it (the script, the memory file, standard output, ...).  out_init
+// enters it in a small table kept in outstream.cpp, so that the failure
+// routines can flush every stream before a message.  Only the out_*
+// routines below change a stream.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+struct OutStream {
+    char *buf = nullptr; // allocated at the first write, never freed
+    size_t len = 0;      // bytes waiting in buf
+    size_t cap = 0;
+    int fd = -1; // -1: dropped after a write error, or closed
+    // The stream in messages, and the message of a failed write or close:
+    // printf-style with two %s, the label and the system's reason.
+    const char *label = "";
+    const char *fail_fmt = "%s: %s\n";
+};
+
+// Makes s write to the descriptor fd (standard output or standard error)
+// and enters it in the table of streams flushed before messages.
+void out_init(OutStream &s, int fd, const char *label, const char *fail_fmt);
+// Creates or truncates the file `path` and makes s write to it from now on
+// (a file opened before for s is closed first).  A file that cannot be
+// created ends the run with the system's message for the path, status 1.
+// The one place where an output file is opened.
+void out_open(OutStream &s, const char *path, const char *label);
+// Writes everything buffered; a failed write ends the run (status 1).
+void out_flush(OutStream &s);
+// Flushes, then closes a file (standard output and standard error stay
+// open).  A failed write or close ends the run (status 1).
+void out_close(OutStream &s);
+
+// Flushes every stream entered by out_init.  A stream that cannot be
+// written is reported with its failure message and dropped; returns 0 or
+// the errno of the first failure.  Used by the failure routines.
+int out_flush_all();
+
+// Slow path of out_mem: the buffer is full (or not yet allocated).
+void out_spill(OutStream &s, const char *p, size_t n);
+
+inline void out_mem(OutStream &s, const char *p, size_t n) {
+    if (s.cap - s.len < n) {
+        out_spill(s, p, n);
+        return;
+    }
+    memcpy(s.buf + s.len, p, n);
+    s.len += n;
+}
+inline void out_str(OutStream &s, const char *text) {
+    out_mem(s, text, strlen(text));
+}
+inline void out_char(OutStream &s, char c) {
+    if (s.len == s.cap) out_flush(s);
+    s.buf[s.len++] = c;
+}
+// printf-style formatting straight into the buffer.
+void out_fmt(OutStream &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,45 @@
+// Reading the vector table (see tablein.h).
+#include "tablein.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "failure.h"
+
+TableIn Table;
+
+void table_open(const char *path) {
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) {
+        perror(path);
+        exit(1);
+    }
+    if (Table.fd > 0) close(Table.fd); // a table opened before
+    Table.fd = fd;
+    Table.name = path;
+}
+
+void table_close() {
+    if (Table.fd > 0) close(Table.fd);
+    Table.fd = -1;
+}
+
+size_t table_read(char *buf, size_t max_size) {
+    if (Table.nul_seen) return 0;
+    ssize_t n;
+    do {
+        n = read(Table.fd, buf, max_size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) fatal(Table.read_fail_status, Table.read_fail_fmt, Table.name, strerror(errno));
+    if (n > 0 && Table.stop_at_nul) {
+        if (const void *z = memchr(buf, '\0', static_cast<size_t>(n))) {
+            n = static_cast<const char *>(z) - buf;
+            Table.nul_seen = true;
+        }
+    }
+    return static_cast<size_t>(n);
+}

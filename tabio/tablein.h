@@ -1,0 +1,36 @@
+// Reading the vector table, from a file or from standard input.
+//
+// The scanner of each converter takes its input through table_read (its
+// YY_INPUT); what happens at a read error and at a NUL byte is the
+// converter's choice, stated in its TableIn.
+//
+// Where the state lives: the one table of a run is `Table` (tablein.cpp);
+// table_open sets its descriptor and name, the converter sets the policy
+// fields before the first read, table_read alone changes the rest.
+#pragma once
+
+#include <cstddef>
+
+struct TableIn {
+    int fd = 0;                          // standard input until table_open
+    const char *name = "standard input"; // the table in messages
+    // A read error ends the run with this status and message (printf-style,
+    // given the name and the system's reason as two %s).
+    int read_fail_status = 2;
+    const char *read_fail_fmt = "%s: %s\n";
+    // true: the table ends before its first NUL byte and nul_seen is set
+    // (the converter reports it); false: NUL bytes are read like any other.
+    bool stop_at_nul = false;
+    bool nul_seen = false;
+};
+extern TableIn Table;
+
+// Opens the table file; one that cannot be opened ends the run with the
+// system's message for the path, status 1.
+void table_open(const char *path);
+void table_close();
+
+// Reads at most max_size bytes of the table into buf and returns how many;
+// 0 at the end of the table (or at a NUL byte, when the table stops there).
+// The one place where the converters read their table.
+size_t table_read(char *buf, size_t max_size);

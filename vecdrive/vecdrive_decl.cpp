@@ -1,0 +1,153 @@
+// Declarations of the table header.
+//
+// A declaration line fills the slot Signal[nSigs] (a clock line also
+// Clock[nClocks]); the end of the line commits it.  Every signal reference
+// claims its slot of the memory word (MemWidth).
+#include <cstdio>
+#include <cstring>
+
+#include "vecdrive.h"
+
+SigDef Signal[MaxSignals + 1];
+int nSigs;
+ClockDef Clock[MaxClocks + 1];
+int nClocks;
+int MemWidth;
+int VectorPhase;
+int ClkSig;
+
+namespace {
+
+int CurEdge;   // edge time of the next signal reference
+int CurStrobe; // strobe time of the next signal reference
+int ClkPhase;  // phases stored so far for the clock being declared
+
+// A name must fit its field whole: a name cut short would be a different
+// signal in the module text.
+void check_name(const char *name, int room) {
+    if (strlen(name) > static_cast<size_t>(room))
+        fatal(911, "ERROR: name %s is longer than max(%d) characters\n", name, room);
+}
+
+void copy_name(char (&dst)[NameLen], const char *name) {
+    check_name(name, NameLen - 1);
+    strcpy(dst, name);
+}
+
+} // namespace
+
+// The INTEGER operand of a declaration.  Numbers carry their text once the
+// first empty line has passed; a declaration written after it still gets
+// the value of the number as written.
+int int_value(const NameType &v) {
+    if (VectorPhase == 0) return v.ival;
+    return number_value(v.name, 10);
+}
+
+void set_bus(const char *name, int msb, int lsb) {
+    SigDef &s = Signal[nSigs];
+    copy_name(s.sig_name, name);
+    s.msb = msb;
+    s.lsb = lsb;
+    s.size = bus_size(msb, lsb);
+    s.hex_dig = bus_hex_digits(msb, lsb);
+}
+
+// Every signal reference starts a fresh record and claims its slot of the
+// memory word: 4 bits per hexadecimal digit of a bus, 4 for a single bit.
+void begin_signal(bool bus) {
+    SigDef &s = Signal[nSigs];
+    s.type = VDRV_INPUT;
+    s.edge = CurEdge;
+    s.strobe = CurStrobe;
+    s.valid = 0;
+    MemWidth = wrap_int(MemWidth + (bus ? 4LL * s.hex_dig : 4LL));
+}
+
+void sig_ref_name(const char *name) {
+    SigDef &s = Signal[nSigs];
+    copy_name(s.sig_name, name);
+    s.msb = 0;
+    s.lsb = 0;
+    s.size = 1;
+    s.hex_dig = 0;
+    begin_signal(false);
+}
+
+void decl_kind(SignalNodeType type) {
+    Signal[nSigs].type = type;
+}
+
+// A time given once carries over to every later signal.
+void decl_edge(int t) {
+    Signal[nSigs].edge = CurEdge = t;
+}
+void decl_strobe(int t) {
+    Signal[nSigs].strobe = CurStrobe = t;
+}
+
+void set_valid_name(const char *name) {
+    SigDef &s = Signal[nSigs];
+    check_name(name, NameLen - 3);
+    snprintf(s.val_sig_name, NameLen, "%s_v", name);
+    s.valid = 1;
+}
+
+void set_enable(const char *name, int polarity) {
+    SigDef &s = Signal[nSigs];
+    copy_name(s.en_sig_name, name);
+    s.type = VDRV_BIDIR;
+    s.polarity = polarity;
+}
+
+void make_valid_signal() {
+    SigDef &s = Signal[nSigs];
+    check_name(s.sig_name, NameLen - 3);
+    strcat(s.sig_name, "_v");
+    s.type = VDRV_VALID;
+}
+
+void start_clock(int val, int time) {
+    ClockDef &c = Clock[nClocks];
+    strcpy(c.sig_name, Signal[nSigs].sig_name);
+    c.val[0] = val;
+    c.time[0] = time;
+    ClkPhase = 1;
+    c.phases = 1;
+}
+
+void add_clock_phase(int val, int time) {
+    if (ClkPhase == MaxPhases)
+        fatal(911, "Error, exceeded max number of clk phases %d\n", ClkPhase);
+    ClockDef &c = Clock[nClocks];
+    c.val[ClkPhase] = val;
+    c.time[ClkPhase] = time;
+    ClkPhase++;
+    c.phases = ClkPhase;
+}
+
+// A finished declaration line: a clock line commits the clock slot, any
+// other line (a bad one included) the signal slot.
+void end_statement_line() {
+    if (ClkSig == 1) {
+        ClkSig = 0;
+        if (nClocks == MaxClocks)
+            fatal(911, "ERROR: number of clocks exceeds max(%d)\n", MaxClocks);
+        nClocks++;
+    } else {
+        if (nSigs == MaxSignals)
+            fatal(911, "ERROR: number of signals exceeds max(%d)\n", MaxSignals);
+        nSigs++;
+    }
+}
+
+// A declaration line the grammar does not know: reported on standard
+// output with the text of the last token that carried one.
+void bad_statement() {
+    out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", last_token_text());
+}
+
+// Syntax errors (and a parser stack that cannot grow) name the line.
+void report_syntax_error() {
+    message("******* Error line: %d *********\n", line_num);
+}

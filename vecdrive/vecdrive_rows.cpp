@@ -1,0 +1,89 @@
+// Vector rows and the two output streams of vecdrive.
+//
+// Each row's field texts are collected in VecArray; the first row is
+// checked against the header, and every finished row is written to the
+// memory file at once as its fields joined by "_".
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "vecdrive.h"
+
+OutStream MemFile;
+OutStream StdOut;
+int nVecs;
+
+namespace {
+
+char VecArray[MaxSignals][FieldLen]; // the texts of the row being read
+int VecLen[MaxSignals];              // the length of each text in VecArray
+int CurSig;                          // fields read so far in the row
+
+std::string MemFileLabel = "memory file (standard error)";
+
+// Every field must have the width that its declaration gives it.
+void check_first_row() {
+    if (CurSig != nSigs)
+        fatal(911, "ERROR: number of signals in header(%d) doesn't match number of vectors(%d)\n",
+              nSigs, CurSig);
+    for (int i = 0; i < nSigs; i++) {
+        int want = Signal[i].hex_dig != 0 ? Signal[i].hex_dig : 1;
+        if (VecLen[i] != want)
+            fatal(911, "ERROR: length(%d) of vector field %d doesn't match signal definition(%d)\n",
+                  VecLen[i], i, want);
+    }
+}
+
+} // namespace
+
+// The memory file goes to standard error until -o names a file; the module
+// goes to standard output.  A stream that cannot be written ends the run
+// with status 1 and a message naming it.
+void streams_init() {
+    out_init(MemFile, 2, MemFileLabel.c_str(), "ERROR: cannot write %s: %s\n");
+    out_init(StdOut, 1, "standard output", "ERROR: cannot write %s: %s\n");
+}
+
+void memory_file_open(const char *path) {
+    MemFileLabel = std::string("memory file ") + path;
+    out_open(MemFile, path, MemFileLabel.c_str());
+}
+
+// A number carries its text only from the first empty line on; a row
+// written before it takes the text kept by the scanner (a field is reduced
+// as soon as its number is shifted, before the next token is read).
+const char *field_text(const char *name) {
+    return VectorPhase != 0 ? name : last_token_text();
+}
+
+// Fields past the table are counted (the first row's check reports them)
+// but not stored; a field text must fit its slot whole.
+void add_vector_field(const char *text) {
+    if (CurSig < MaxSignals) {
+        size_t len = strlen(text);
+        if (len >= static_cast<size_t>(FieldLen))
+            fatal(911, "ERROR: vector field %d of row %d is longer than max(%d) characters\n",
+                  CurSig, nVecs + 1, FieldLen - 1);
+        memcpy(VecArray[CurSig], text, len + 1);
+        VecLen[CurSig] = static_cast<int>(len);
+    }
+    if (CurSig < INT_MAX) CurSig++;
+}
+
+// A finished vector row: the first one is checked against the header, then
+// every row goes to the memory file at once.
+void end_vector_line() {
+    if (nVecs == 0) check_first_row();
+    for (int i = 0; i < nSigs; i++) {
+        out_mem(MemFile, VecArray[i], static_cast<size_t>(VecLen[i]));
+        out_char(MemFile, '_');
+    }
+    out_char(MemFile, '\n');
+    CurSig = 0;
+    if (nVecs < INT_MAX) nVecs++;
+}
+
+// A row the grammar does not know: reported on standard output.
+void bad_row() {
+    out_fmt(StdOut, "Unrecognized signal syntax: %s\n", last_token_text());
+}

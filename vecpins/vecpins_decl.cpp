@@ -1,0 +1,144 @@
+// Declarations of the table header.
+//
+// A declaration line builds the working record Signal[nSigs]; the end of
+// the line commits it.  A clock line only borrows the working record for
+// its name and commits Clock[nClocks] instead.
+#include <cstdio>
+#include <cstring>
+
+#include "vecpins.h"
+
+SigDef Signal[MaxSignals + 1];
+int nSigs;
+ClockDef Clock[MaxClocks + 1];
+int nClocks;
+int ClkSig;
+long long line_num;
+int VectorPhase;
+
+namespace {
+
+int CurEdge;   // default edge time of the next signal reference
+int CurStrobe; // default strobe time of the next signal reference
+int ClkPhase;  // phases stored so far for the clock being declared
+
+SigDef &work() {
+    return Signal[nSigs];
+}
+ClockDef &clock_rec() {
+    return Clock[nClocks];
+}
+
+} // namespace
+
+// A signal reference starts the record as an input with the default times;
+// the options after it refine it.
+void start_signal() {
+    SigDef &s = work();
+    s.type = VPIN_INPUT;
+    s.edge = CurEdge;
+    s.strobe = CurStrobe;
+    s.valid = 0;
+}
+
+void name_signal(const char *name) {
+    SigDef &s = work();
+    std::strcpy(s.sig_name, name);
+    s.msb = 0;
+    s.lsb = 0;
+    s.size = 1;
+    s.hex_dig = 0;
+    start_signal();
+}
+
+// The width of an absurd range such as d[2147483647:-1] wraps (tokens.h);
+// it is not shown anywhere.
+void name_bus(const char *name, int msb, int lsb) {
+    SigDef &s = work();
+    std::snprintf(s.sig_name, sizeof s.sig_name, "%s[%d:%d]", name, msb, lsb);
+    s.msb = msb;
+    s.lsb = lsb;
+    s.size = bus_size(msb, lsb);
+    s.hex_dig = bus_hex_digits(msb, lsb);
+}
+
+void decl_kind(SignalNodeType type) {
+    work().type = type;
+}
+
+// A time given once carries over to every later signal.
+void set_edge(int t) {
+    work().edge = t;
+    CurEdge = t;
+}
+
+void set_strobe(int t) {
+    work().strobe = t;
+    CurStrobe = t;
+}
+
+void set_valid_name(const char *name) {
+    std::strcpy(work().val_sig_name, name);
+    work().valid = 1;
+}
+
+void set_enable(const char *name, int polarity) {
+    SigDef &s = work();
+    std::strcpy(s.en_sig_name, name);
+    s.type = VPIN_BIDIR;
+    s.polarity = polarity;
+}
+
+// A valid signal has no edge of its own, and resets the default edge.
+void make_valid_signal() {
+    work().type = VPIN_VALID;
+    CurEdge = 0;
+}
+
+void start_clock(int val, int time) {
+    ClockDef &c = clock_rec();
+    std::strcpy(c.sig_name, work().sig_name);
+    c.val[0] = val;
+    c.time[0] = time;
+    c.phases = 1;
+    ClkPhase = 1;
+}
+
+void add_phase(int val, int time) {
+    if (ClkPhase >= MaxPhases) fatal(1, "Error, exceeded max number of clk phases %d\n", MaxPhases);
+    ClockDef &c = clock_rec();
+    c.val[ClkPhase] = val;
+    c.time[ClkPhase] = time;
+    ClkPhase++;
+    c.phases = ClkPhase;
+}
+
+void commit_statement() {
+    if (ClkSig) {
+        ClkSig = 0;
+        nClocks++;
+    } else {
+        nSigs++;
+    }
+    if (nClocks > MaxClocks) fatal(1, "Error: exceeded max number of clocks %d\n", MaxClocks);
+    if (nSigs > MaxSignals) fatal(1, "Error: exceeded max number of signals %d\n", MaxSignals);
+}
+
+// Text of the last token that carried a value; empty before the first.
+static const char *current_text() {
+    return yylval.name != nullptr ? yylval.name : "";
+}
+
+// A declaration line the grammar does not know, on standard output.
+void bad_statement() {
+    out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", current_text());
+}
+
+// A row the grammar does not know, on standard output.
+void bad_row() {
+    out_fmt(StdOut, "Unrecognized signal syntax: %s\n", current_text());
+}
+
+void report_syntax_error(const char *msg) {
+    message("Error %s, line %lld\n", msg, line_num);
+}

@@ -1,0 +1,202 @@
+// The tester program of vecpins, written on standard output from the
+// finished tables once the parse is over: the timing constants and pin
+// declarations, the block that moves every pin's value between the table
+// and the pin per row, and the main block.  One function per section.
+#include <cmath>
+#include <string>
+
+#include "vecpins.h"
+
+namespace {
+
+// Exact product of the clock scale and a time, truncated toward zero.  The
+// scale is split into a 24-bit integer mantissa and a power of two, so the
+// product is formed in integers without rounding.  Returns false when the
+// result does not fit a 32-bit int (or the scale is not a finite number).
+bool exact_scaled_time(float scale, long long t, int *out) {
+    if (!std::isfinite(scale)) return false;
+    if (scale == 0.0f || t == 0) {
+        *out = 0;
+        return true;
+    }
+    int exp = 0;
+    float frac = std::frexp(scale, &exp);
+    long long mant = static_cast<long long>(std::ldexp(frac, 24)); // |mant| < 2^24
+    int shift = exp - 24;
+    bool negative = (mant < 0) != (t < 0);
+    unsigned long long a = static_cast<unsigned long long>(mant < 0 ? -mant : mant) *
+                           static_cast<unsigned long long>(t < 0 ? -t : t); // < 2^60
+    unsigned long long limit = negative ? 2147483648ULL : 2147483647ULL;
+    unsigned long long mag;
+    if (shift >= 0) {
+        if (shift >= 32 || a > (limit >> shift)) return false;
+        mag = a << shift;
+    } else {
+        mag = (-shift >= 64) ? 0 : a >> -shift;
+    }
+    if (mag > limit) return false;
+    *out = negative ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
+    return true;
+}
+
+struct Times {
+    int cycle;
+    int pulse[MaxClocks];
+};
+
+// The cycle time comes from the first clock's period (its record is all
+// zero when no clock was declared); every clock's pulse is its first phase.
+Times program_times() {
+    Times t{};
+    long long period = 0;
+    for (int i = 0; i < Clock[0].phases && i < MaxPhases; i++)
+        period += Clock[0].time[i];
+    if (!exact_scaled_time(ClkScale, period, &t.cycle))
+        fatal(1, "Error: cycle time of %lld ns scaled by %g does not fit a 32-bit integer\n",
+              period, static_cast<double>(ClkScale));
+    for (int k = 0; k < nClocks; k++)
+        if (!exact_scaled_time(ClkScale, Clock[k].time[0], &t.pulse[k]))
+            fatal(1,
+                  "Error: pulse time of clock %s, %d ns scaled by %g, does not fit a 32-bit "
+                  "integer\n",
+                  Clock[k].sig_name, Clock[k].time[0], static_cast<double>(ClkScale));
+    return t;
+}
+
+void heading(const char *title) {
+    out_fmt(StdOut, "#\n#  %s\n#\n", title);
+}
+
+bool is_bus(const SigDef &s) {
+    return s.hex_dig != 0;
+}
+
+// The table line and the "<-" or "->" transfer between pin and table.
+void table_line(const char *table) {
+    out_fmt(StdOut, "    setTable(\"%s\", i);\n", table);
+}
+
+void transfer(const char *indent, const char *pin, const char *dir, const char *table,
+              const char *column) {
+    out_fmt(StdOut, "%s\"%s\" %s getTable (\"%s\", \"%s\") CYCLE i;\n", indent, pin, dir, table,
+            column);
+}
+
+void write_constants(const char *prog, const Times &t) {
+    out_fmt(StdOut, "#\n#  This module created by %s.\n#\n", prog);
+    out_str(StdOut, "GLOBAL\n\nCONSTANT\nref_time\t= 0 ns,\n");
+    out_fmt(StdOut, "cycle_time\t= %dns;\n\n", t.cycle);
+    out_str(StdOut, "DURATION cycle_time;\n\n");
+    for (int k = 0; k < nClocks; k++)
+        out_fmt(StdOut, "RTZ\t\"%s\" EDGE 0ns %dns;\n", Clock[k].sig_name, t.pulse[k]);
+}
+
+void write_pins() {
+    heading("Buses");
+    for (int i = 0; i < nSigs; i++)
+        if (is_bus(Signal[i]) && Signal[i].type != VPIN_VALID)
+            out_fmt(StdOut, "BUS\t\"%s\";\n", Signal[i].sig_name);
+    heading("Valids");
+    for (int i = 0; i < nSigs; i++)
+        if (!is_bus(Signal[i]) && Signal[i].type == VPIN_VALID)
+            out_fmt(StdOut, "INTERNAL\t\"v_%s\";\n", Signal[i].sig_name);
+    heading("Inputs");
+    for (int i = 0; i < nSigs; i++)
+        if (Signal[i].type == VPIN_INPUT)
+            out_fmt(StdOut, "INPUT\t\"%s\"\tEDGE\t%dns;\n", Signal[i].sig_name, Signal[i].edge);
+    heading("Outputs");
+    for (int i = 0; i < nSigs; i++)
+        if (Signal[i].type == VPIN_OUTPUT)
+            out_fmt(StdOut, "OUTPUT\t\"%s\"\tSTROBE\t%dns;\n", Signal[i].sig_name,
+                    Signal[i].strobe);
+    heading("Bidirects");
+    for (int i = 0; i < nSigs; i++) {
+        const SigDef &s = Signal[i];
+        if (s.type == VPIN_BIDIR)
+            out_fmt(StdOut, "BIDIR\t\"%s\"\tEDGE\t%dns\tSTROBE\t%dns\tENABLE%c\t%s;\n", s.sig_name,
+                    s.edge, s.strobe, s.polarity == 0 ? 'B' : ' ', s.en_sig_name);
+    }
+    out_str(StdOut, "\nGLOBALEND;\n\n");
+}
+
+// Inputs and valid registers are loaded from the table.
+void read_inputs(const char *table) {
+    for (int i = 0; i < nSigs; i++) {
+        const SigDef &s = Signal[i];
+        if (s.type != VPIN_INPUT) continue;
+        table_line(table);
+        transfer("    ", s.sig_name, "<-", table, s.sig_name);
+    }
+    for (int i = 0; i < nSigs; i++) {
+        const SigDef &s = Signal[i];
+        if (is_bus(s) || s.type != VPIN_VALID) continue;
+        table_line(table);
+        std::string internal = std::string("v_") + s.sig_name;
+        transfer("    ", internal.c_str(), "<-", table, s.sig_name);
+    }
+}
+
+// Outputs are compared with the table, while their valid is 1.
+void compare_outputs(const char *table) {
+    for (int i = 0; i < nSigs; i++) {
+        const SigDef &s = Signal[i];
+        if (s.type != VPIN_OUTPUT) continue;
+        table_line(table);
+        if (s.valid == 0) {
+            transfer("    ", s.sig_name, "->", table, s.sig_name);
+        } else {
+            out_fmt(StdOut, "    if ( \"v_%s\" = 1 ) then \n    begin\n", s.val_sig_name);
+            transfer("      ", s.sig_name, "->", table, s.sig_name);
+            out_str(StdOut, "    end;\n");
+        }
+    }
+}
+
+// A bidirectional pin is compared while the device drives it and loaded
+// while the tester does.
+void transfer_bidirs(const char *table) {
+    for (int i = 0; i < nSigs; i++) {
+        const SigDef &s = Signal[i];
+        if (s.type != VPIN_BIDIR) continue;
+        table_line(table);
+        if (s.valid == 0)
+            out_fmt(StdOut, "    if ( \"%s\" = %d ) then \n", s.en_sig_name, s.polarity);
+        else
+            out_fmt(StdOut, "    if ( \"%s\" = %d AND \"v_%s\" = 1 ) then \n", s.en_sig_name,
+                    s.polarity, s.val_sig_name);
+        out_str(StdOut, "    begin\n");
+        transfer("      ", s.sig_name, "->", table, s.sig_name);
+        out_str(StdOut, "    end\n");
+        out_fmt(StdOut, "    else if ( \"%s\" = %d ) then \n", s.en_sig_name, 1 - s.polarity);
+        out_str(StdOut, "    begin\n");
+        transfer("      ", s.sig_name, "<-", table, s.sig_name);
+        out_str(StdOut, "    end;\n");
+    }
+}
+
+void write_test_block(const char *table) {
+    heading("Read Table Values");
+    out_str(StdOut, "BLOCK  doTest;\nVARIABLE i;\n");
+    out_fmt(StdOut, "  for i := 1 upto %lld do begin\n", nVecs);
+    read_inputs(table);
+    compare_outputs(table);
+    transfer_bidirs(table);
+    out_str(StdOut, "  end;\nBLOCKEND;\n\n");
+}
+
+void write_main() {
+    out_str(StdOut, "MAIN\n");
+    for (int k = 0; k < nClocks; k++)
+        out_fmt(StdOut, "  \"%s\" <- RTZON;\n", Clock[k].sig_name);
+    out_str(StdOut, "  doTest;\nMAINEND;\n");
+}
+
+} // namespace
+
+void write_program(const char *prog, const char *table) {
+    Times t = program_times();
+    write_constants(prog, t);
+    write_pins();
+    write_test_block(table);
+    write_main();
+}

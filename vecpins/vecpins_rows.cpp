@@ -1,0 +1,78 @@
+// Vector rows, the table file and the two output streams of vecpins.
+//
+// Every empty line writes the pin-order line; every row its values, as
+// written, each followed by a blank.
+#include <cstring>
+#include <string>
+
+#include "vecpins.h"
+
+OutStream TableFile;
+OutStream StdOut;
+long long nVecs;
+
+namespace {
+
+char VecArray[MaxSignals][NameSize]; // the values of the row being read
+int CurSig;                          // position that the next value fills
+
+std::string TableFileLabel = "the table file (standard error)";
+
+void write_pin_order() {
+    out_mem(TableFile, "PINORDER ", 9);
+    for (int i = 0; i < nSigs; i++) {
+        if (Signal[i].hex_dig != 0) out_mem(TableFile, "'h", 2);
+        out_str(TableFile, Signal[i].sig_name);
+        out_char(TableFile, i == nSigs - 1 ? ';' : ',');
+        out_char(TableFile, ' ');
+    }
+    out_char(TableFile, '\n');
+}
+
+void write_row() {
+    for (int i = 0; i < nSigs; i++) {
+        out_str(TableFile, VecArray[i]);
+        out_char(TableFile, ' ');
+    }
+    out_mem(TableFile, ";\n", 2);
+}
+
+} // namespace
+
+// The table file goes to standard error until -o names a file; the program
+// goes to standard output.  A stream that cannot be written ends the run
+// with status 1 and a message naming it.
+void streams_init() {
+    out_init(TableFile, 2, TableFileLabel.c_str(), "Error writing %s: %s\n");
+    out_init(StdOut, 1, "the tester program (standard output)", "Error writing %s: %s\n");
+}
+
+void table_file_open(const char *path) {
+    TableFileLabel = std::string("the table file ") + path;
+    out_open(TableFile, path, TableFileLabel.c_str());
+}
+
+// The first empty line ends the header; every empty line lists the pins.
+void empty_line() {
+    write_pin_order();
+    VectorPhase = 1;
+}
+
+// Values are kept as written; `skip` drops the "0x" of a hexadecimal one.
+// Positions past the last possible signal are never written, so values
+// there are counted but not kept.
+void add_value(const NameType &v, int skip) {
+    if (v.len > TokenTextMax)
+        fatal(1, "Error: vector value of %d characters is longer than %d, line %lld\n", v.len,
+              TokenTextMax, line_num);
+    if (CurSig < MaxSignals) {
+        std::strcpy(VecArray[CurSig], v.name + skip);
+        CurSig++;
+    }
+}
+
+void end_row() {
+    nVecs++;
+    CurSig = 0;
+    write_row();
+}
