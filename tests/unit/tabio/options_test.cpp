@@ -11,12 +11,28 @@
 
 namespace {
 
+// One row of a table: the option's text, whether it is taken, and the
+// value it gives.
+template <class T> struct Case {
+    const char *text;
+    bool ok;
+    T value;
+};
+
+// Runs every row through the parser; a refused text leaves the value as
+// it was.
+template <class T, size_t N>
+void check_table(const Case<T> (&cases)[N], bool (*parse)(const char *, T *)) {
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        T v = T(12345);
+        EXPECT_EQ(parse(c.text, &v), c.ok);
+        EXPECT_EQ(v, c.ok ? c.value : T(12345)) << "unchanged when refused";
+    }
+}
+
 TEST(Options, IntegerTakesOnlyWholeDecimalNumbers) {
-    const struct {
-        const char *text;
-        bool ok;
-        long value;
-    } cases[] = {
+    const Case<long> cases[] = {
         {"0", true, 0},
         {"20", true, 20},
         {"-1", true, -1},
@@ -39,20 +55,11 @@ TEST(Options, IntegerTakesOnlyWholeDecimalNumbers) {
         {"inf", false, 0},
         {"nan", false, 0},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        long v = 12345;
-        EXPECT_EQ(parse_int_option(c.text, &v), c.ok);
-        EXPECT_EQ(v, c.ok ? c.value : 12345) << "unchanged when refused";
-    }
+    check_table(cases, parse_int_option);
 }
 
 TEST(Options, RealTakesWholeNumbersAsStrtodReadsThem) {
-    const struct {
-        const char *text;
-        bool ok;
-        double value;
-    } cases[] = {
+    const Case<double> cases[] = {
         {"0", true, 0.0},
         {"2.5", true, 2.5},
         {"-1", true, -1.0},
@@ -76,20 +83,11 @@ TEST(Options, RealTakesWholeNumbersAsStrtodReadsThem) {
         {"-nan", false, 0},
         {"nan(1)", false, 0},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        double v = 12345.0;
-        EXPECT_EQ(parse_double_option(c.text, &v), c.ok);
-        EXPECT_EQ(v, c.ok ? c.value : 12345.0) << "unchanged when refused";
-    }
+    check_table(cases, parse_double_option);
 }
 
 TEST(Options, ScaleIsFiniteAndAboveZeroInSinglePrecision) {
-    const struct {
-        const char *text;
-        bool ok;
-        float value;
-    } cases[] = {
+    const Case<float> cases[] = {
         {"1", true, 1.0f},       {"2.5", true, 2.5f},   {" 0.1", true, 0.1f}, {"1e-3", true, 1e-3f},
         {"0x1p-2", true, 0.25f}, {"3e38", true, 3e38f}, {"0", false, 0},      {"-0", false, 0},
         {"-1", false, 0},        {"1e-50", false, 0}, // 0 in single precision
@@ -97,12 +95,7 @@ TEST(Options, ScaleIsFiniteAndAboveZeroInSinglePrecision) {
         {"inf", false, 0},       {"nan", false, 0},     {"2,5", false, 0},    {"", false, 0},
         {"2 ", false, 0},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        float v = 12345.0f;
-        EXPECT_EQ(parse_scale(c.text, &v), c.ok);
-        EXPECT_EQ(v, c.ok ? c.value : 12345.0f) << "unchanged when refused";
-    }
+    check_table(cases, parse_scale);
 }
 
 } // namespace

@@ -76,6 +76,26 @@ void default_signals() {
         signal(sig, SIG_DFL);
 }
 
+// A forked run that writes `text` to the -o file p and then sends itself
+// the signal `sig`, or, when sig is 0, exits with `code`.  The signal
+// `ignored` (when not 0) is ignored from the start, as under nohup.
+// Returns the run's wait status.
+int forked_run(const std::string &p, const std::string &text, int sig, int code, int ignored = 0) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        default_signals();
+        if (ignored) signal(ignored, SIG_IGN);
+        int fd = outfile_open(p.c_str());
+        if (fd < 0 || !write_all(fd, text)) _exit(100);
+        if (sig) kill(getpid(), sig);
+        exit(code);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
 TEST_F(OutfileTest, NewFileGetsModeOfPlainCreateUnderUmask) {
     for (mode_t mask : {022, 027, 077, 0}) {
         SCOPED_TRACE(mask);
@@ -256,17 +276,7 @@ TEST_F(OutfileTest, KilledRunLeavesOldContentAndNoTemporaryFile) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         write_file(p, "earlier run\n");
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            default_signals();
-            int fd = outfile_open(p.c_str());
-            if (fd < 0 || !write_all(fd, "half of a new")) _exit(10);
-            kill(getpid(), c.sig);
-            _exit(11); // not reached: the signal ends the run
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        int status = forked_run(p, "half of a new", c.sig, 11);
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), c.sig);
         EXPECT_EQ(read_file(p), "earlier run\n");
@@ -279,18 +289,7 @@ TEST_F(OutfileTest, KilledRunLeavesOldContentAndNoTemporaryFile) {
 TEST_F(OutfileTest, SignalIgnoredAtStartStaysIgnored) {
     std::string p = path("out.sim");
     write_file(p, "earlier run\n");
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        default_signals();
-        signal(SIGHUP, SIG_IGN);
-        int fd = outfile_open(p.c_str());
-        if (fd < 0 || !write_all(fd, "whole\n")) _exit(10);
-        kill(getpid(), SIGHUP);
-        exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    int status = forked_run(p, "whole\n", SIGHUP, 0, SIGHUP);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(read_file(p), "whole\n");
@@ -304,16 +303,7 @@ TEST_F(OutfileTest, ExitCommitsWhateverTheStatus) {
         SCOPED_TRACE(code);
         std::string p = path("out.mem");
         write_file(p, "earlier run\n");
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            default_signals();
-            int fd = outfile_open(p.c_str());
-            if (fd < 0 || !write_all(fd, "up to the failure\n")) _exit(100);
-            exit(code);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        int status = forked_run(p, "up to the failure\n", 0, code);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), code & 255);
         EXPECT_EQ(read_file(p), "up to the failure\n");
