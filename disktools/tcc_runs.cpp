@@ -12,6 +12,8 @@
 // 2^32.  Adding back 32768 for every word undoes the flip.
 #include "tcc.h"
 
+#include <atomic>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TCC_X86_KERNELS 1
@@ -135,11 +137,27 @@ const TccKernel tccKernels[] = {
 };
 const size_t tccKernelCount = sizeof tccKernels / sizeof tccKernels[0];
 
+namespace {
+
+// The adder chosen on first use.  A plain atomic rather than a function-local
+// static: the guard of such a static would pull in the C++ runtime library,
+// whose loading costs a short run like tccsum's more than its checksum saves.
+// Two threads choosing at once choose the same adder.
+std::atomic<TccRunAdder> chosenAdder{nullptr};
+
+} // namespace
+
 TccRunAdder tccChosenRunAdder() {
-    static const TccRunAdder chosen = [] {
-        for (const TccKernel &k : tccKernels)
-            if (k.runsHere()) return k.addRun;
-        return addRunPlain;
-    }();
-    return chosen;
+    TccRunAdder adder = chosenAdder.load(std::memory_order_relaxed);
+    if (adder == nullptr) {
+        adder = addRunPlain;
+        for (const TccKernel &k : tccKernels) {
+            if (k.runsHere()) {
+                adder = k.addRun;
+                break;
+            }
+        }
+        chosenAdder.store(adder, std::memory_order_relaxed);
+    }
+    return adder;
 }
