@@ -1,6 +1,6 @@
 // The inner sum of the check code: key XOR word over a run of big-endian
 // words whose keys do not wrap.  The plain loop is the definition; the vector
-// versions compute the same 32-bit sum sixteen or eight words at a time on
+// versions compute the same 32-bit sum 32, 16 or 8 words at a time on
 // processors that have the instructions, chosen once per run of the program.
 //
 // How the vector versions keep to the definition: every key of a run is at
@@ -112,6 +112,49 @@ addRunAvx2(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
     return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
 }
 
+// Sixty-four words a turn, in two halves as above, on processors with the
+// 512-bit byte and word instructions.
+[[maybe_unused]] __attribute__((target("avx512bw"))) uint32_t
+addRunAvx512(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
+    constexpr uint32_t kLanes = 32;
+    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
+    alignas(64) uint16_t firstKeys[2 * kLanes];
+    for (uint32_t i = 0; i < 2 * kLanes; ++i)
+        firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+    __m512i keysLow = _mm512_load_si512(firstKeys);
+    __m512i keysHigh = _mm512_load_si512(firstKeys + kLanes);
+    const __m512i step = _mm512_set1_epi16(2 * kLanes);
+    const __m512i ones = _mm512_set1_epi16(1);
+    // Swaps the two bytes of every 16-bit lane (byte indexes within each
+    // 128-bit quarter, eight to a 64-bit element).
+    constexpr long long kSwapLow = 0x0607040502030001, kSwapHigh = 0x0E0F0C0D0A0B0809;
+    const __m512i swap = _mm512_set_epi64(kSwapHigh, kSwapLow, kSwapHigh, kSwapLow, kSwapHigh,
+                                          kSwapLow, kSwapHigh, kSwapLow);
+    __m512i accLow = _mm512_setzero_si512();
+    __m512i accHigh = _mm512_setzero_si512();
+    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
+        const uint8_t *at = words + 2 * i;
+        const __m512i wordLow = _mm512_shuffle_epi8(_mm512_loadu_si512(at), swap);
+        const __m512i wordHigh = _mm512_shuffle_epi8(_mm512_loadu_si512(at + 64), swap);
+        accLow =
+            _mm512_add_epi32(accLow, _mm512_madd_epi16(_mm512_xor_si512(wordLow, keysLow), ones));
+        accHigh = _mm512_add_epi32(accHigh,
+                                   _mm512_madd_epi16(_mm512_xor_si512(wordHigh, keysHigh), ones));
+        keysLow = _mm512_add_epi16(keysLow, step);
+        keysHigh = _mm512_add_epi16(keysHigh, step);
+    }
+    alignas(64) uint32_t lanes[16];
+    _mm512_store_si512(lanes, _mm512_add_epi32(accLow, accHigh));
+    for (uint32_t lane : lanes)
+        sum += lane;
+    sum += unflip(vectorWords);
+    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
+}
+
+[[maybe_unused]] bool runsAvx512() {
+    return __builtin_cpu_supports("avx512bw");
+}
+
 bool runsSse2() {
     return __builtin_cpu_supports("sse2");
 }
@@ -124,10 +167,14 @@ bool runsSse2() {
 
 } // namespace
 
-// Fastest first: the first one this processor runs is used.  A build with
-// TCC_WITHOUT_AVX2 (a benchmark's) keeps to SSE2 on any processor.
+// Fastest first: the first one this processor runs is used.  Benchmark builds
+// hold tccsum to a slower path on any processor: TCC_WITHOUT_AVX512 to AVX2,
+// TCC_WITHOUT_AVX2 (which implies the former) to SSE2.
 const TccKernel tccKernels[] = {
 #if TCC_X86_KERNELS
+#if !defined(TCC_WITHOUT_AVX512) && !defined(TCC_WITHOUT_AVX2)
+    {"avx512", addRunAvx512, runsAvx512},
+#endif
 #if !defined(TCC_WITHOUT_AVX2)
     {"avx2", addRunAvx2, runsAvx2},
 #endif
