@@ -37,9 +37,22 @@ bool alwaysRuns() {
 
 constexpr uint32_t kFlip = 0x8000; // top bit of a 16-bit lane
 
-// The bias of the flipped values of nwords words, to be added to their sum.
-uint32_t unflip(uint32_t nwords) {
-    return nwords * kFlip;
+// Keys of the first n words of a run from key, top bit flipped: the vector
+// adders load their key lanes from here.
+void flippedKeys(uint16_t *keys, uint32_t n, uint32_t key) {
+    for (uint32_t i = 0; i < n; ++i)
+        keys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+}
+
+// Ends a run whose first vectorWords words a vector adder summed into the
+// 32-bit lanes: adds the lanes and the flips back to sum, and the words after
+// them with the plain loop.
+uint32_t finishRun(const uint32_t *lanes, size_t nlanes, uint32_t vectorWords, const uint8_t *words,
+                   uint32_t nwords, uint32_t key, uint32_t sum) {
+    for (size_t i = 0; i < nlanes; ++i)
+        sum += lanes[i];
+    sum += vectorWords * kFlip;
+    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
 }
 
 // Sixteen words a turn in two halves with their own sums, so that one
@@ -50,8 +63,7 @@ __attribute__((target("sse2"))) uint32_t addRunSse2(const uint8_t *words, uint32
     const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
     // Keys of the next sixteen words, top bit flipped.
     alignas(16) uint16_t firstKeys[2 * kLanes];
-    for (uint32_t i = 0; i < 2 * kLanes; ++i)
-        firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+    flippedKeys(firstKeys, 2 * kLanes, key);
     __m128i keysLow = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys));
     __m128i keysHigh = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys + kLanes));
     const __m128i step = _mm_set1_epi16(2 * kLanes);
@@ -72,8 +84,7 @@ __attribute__((target("sse2"))) uint32_t addRunSse2(const uint8_t *words, uint32
     }
     alignas(16) uint32_t lanes[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(lanes), _mm_add_epi32(accLow, accHigh));
-    sum += lanes[0] + lanes[1] + lanes[2] + lanes[3] + unflip(vectorWords);
-    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
+    return finishRun(lanes, 4, vectorWords, words, nwords, key, sum);
 }
 
 // Thirty-two words a turn, in two halves as above.
@@ -82,8 +93,7 @@ addRunAvx2(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
     constexpr uint32_t kLanes = 16;
     const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
     alignas(32) uint16_t firstKeys[2 * kLanes];
-    for (uint32_t i = 0; i < 2 * kLanes; ++i)
-        firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+    flippedKeys(firstKeys, 2 * kLanes, key);
     __m256i keysLow = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys));
     __m256i keysHigh = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys + kLanes));
     const __m256i step = _mm256_set1_epi16(2 * kLanes);
@@ -106,10 +116,7 @@ addRunAvx2(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
     }
     alignas(32) uint32_t lanes[8];
     _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), _mm256_add_epi32(accLow, accHigh));
-    for (uint32_t lane : lanes)
-        sum += lane;
-    sum += unflip(vectorWords);
-    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
+    return finishRun(lanes, 8, vectorWords, words, nwords, key, sum);
 }
 
 // Sixty-four words a turn, in two halves as above, on processors with the
@@ -119,8 +126,7 @@ addRunAvx512(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) 
     constexpr uint32_t kLanes = 32;
     const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
     alignas(64) uint16_t firstKeys[2 * kLanes];
-    for (uint32_t i = 0; i < 2 * kLanes; ++i)
-        firstKeys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+    flippedKeys(firstKeys, 2 * kLanes, key);
     __m512i keysLow = _mm512_load_si512(firstKeys);
     __m512i keysHigh = _mm512_load_si512(firstKeys + kLanes);
     const __m512i step = _mm512_set1_epi16(2 * kLanes);
@@ -145,10 +151,7 @@ addRunAvx512(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) 
     }
     alignas(64) uint32_t lanes[16];
     _mm512_store_si512(lanes, _mm512_add_epi32(accLow, accHigh));
-    for (uint32_t lane : lanes)
-        sum += lane;
-    sum += unflip(vectorWords);
-    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
+    return finishRun(lanes, 16, vectorWords, words, nwords, key, sum);
 }
 
 [[maybe_unused]] bool runsAvx512() {
