@@ -2,7 +2,8 @@
 # Speed of the disk tools, each against a baseline measured in the same run:
 #  - tccsum over a 128.9 MB master image in the page cache, against
 #    `cat image > /dev/null` (reading the same bytes and nothing else): as
-#    built, built at -O2 and held to the SSE2 adder (medians of RUNS, 11);
+#    built, built at -O2, held to the AVX2 and to the SSE2 adder, and its
+#    reads alone, which no checksum can beat (medians of RUNS, 11);
 #  - 1,000 sz2blk invocations against 1,000 invocations of /bin/true
 #    (start-up cost: the zone table is static data, nothing is computed).
 # Also the peak memory of tccsum on a small and on the large image, which
@@ -33,16 +34,28 @@ print(sum(r[k] for k in sys.argv[3].split()))' "$1" "$2" "${3:-mean}"
 ratio() { python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
 
 echo "image: $(stat -c %s "$image") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-# tccsum of the build, the same sources at -O2, and held to the SSE2 adder
-# (bench/CMakeLists.txt), each against cat in one run.
+# tccsum of the build, the same sources at -O2, held to the AVX2 and to the
+# SSE2 adder (bench/CMakeLists.txt), and tccsum's reads alone (tcc_reads),
+# each against cat in one run.  The figures are wall-clock medians; beside
+# them the processor time (user + system, means), which other work on a
+# shared machine disturbs less.
 hyperfine -N --style basic --warmup 2 --runs "${RUNS:-11}" --export-json "$work/tcc.json" \
-    "$BIN/tccsum $image" "$BIN/tccsum_o2 $image" "$BIN/tccsum_sse2 $image" "cat $image"
-if grep -qw avx2 /proc/cpuinfo; then best=AVX2 aim="<= 1.3"; else best=SSE2 aim="<= 1.45"; fi
-row tccsum "/ cat image > /dev/null, 128 MB cached, $best chosen at run time" \
-    "$(median_ratio "$work/tcc.json" 0 3)" "$aim"
-row tccsum "same, built at -O2, $best" "$(median_ratio "$work/tcc.json" 1 3)" "$aim"
-row tccsum "same, SSE2 only" "$(median_ratio "$work/tcc.json" 2 3)" "<= 1.45"
-echo "tccsum / cat, processor time (user + system) = $(ratio "$(mean "$work/tcc.json" 0 "user system")" "$(mean "$work/tcc.json" 3 "user system")")"
+    "$BIN/tccsum $image" "$BIN/tccsum_o2 $image" "$BIN/tccsum_avx2 $image" \
+    "$BIN/tccsum_sse2 $image" "$BIN/tcc_reads $image" "cat $image"
+best=SSE2
+grep -qw avx2 /proc/cpuinfo && best=AVX2
+grep -qw avx512bw /proc/cpuinfo && best=AVX-512
+if [ "$best" = SSE2 ]; then aim="<= 1.45"; else aim="<= 1.3"; fi
+cpu_ratio() { ratio "$(mean "$work/tcc.json" "$1" "user system")" "$(mean "$work/tcc.json" 5 "user system")"; }
+tcc_row() { # INDEX MEASURE AIM
+    row tccsum "$2" "$(median_ratio "$work/tcc.json" "$1" 5)" "$3"
+    echo "          processor time (user + system) / cat's: $(cpu_ratio "$1")"
+}
+tcc_row 0 "/ cat image > /dev/null, 128 MB cached, $best chosen at run time" "$aim"
+tcc_row 1 "same, built at -O2, $best" "$aim"
+[ "$best" = SSE2 ] || tcc_row 2 "same, AVX2 only" "<= 1.3"
+tcc_row 3 "same, SSE2 only" "<= 1.45"
+tcc_row 4 "tccsum's 20480-byte reads alone (the floor) / cat" "(floor)"
 
 loop='for i in $(seq 1000); do %s 0 100 1000000 >/dev/null; done'
 # shellcheck disable=SC2059

@@ -41,8 +41,10 @@ compare() {
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 cat, unremark = times["cat"], times["unremark"]
+cpu = lambda r: r["user"] + r["system"]
 print(f"{sys.argv[2]:<30} cat {cat['median'] * 1000:7.1f} ms   "
-      f"unremark {unremark['median'] * 1000:7.1f} ms (medians)")
+      f"unremark {unremark['median'] * 1000:7.1f} ms (medians); processor time "
+      f"(user + system, means) unremark / cat = {cpu(unremark) / cpu(cat):.2f}")
 PY
   ratio=$(median_ratio "$work/times.json" 1 0)
 }
