@@ -169,27 +169,30 @@ void write_compare(const SigDef &s, int high, int low) {
         snprintf(word, sizeof word, "mem_word_nb[%d]", low);
     }
     if (!bidir && !s.valid) {
-        out_fmt(StdOut, "    if(%s !== %s)\n", ref, word);
+        out_fmt(StdOut, "      if(%s !== %s)\n", ref, word);
     } else {
-        out_fmt(StdOut, "    if((%s !== %s)", ref, word);
+        out_fmt(StdOut, "      if((%s !== %s)", ref, word);
         if (bidir) out_fmt(StdOut, " && (%s === %d)", s.en_sig_name, s.polarity);
         if (s.valid) out_fmt(StdOut, " && (%s === 1)", s.val_sig_name);
         out_str(StdOut, ")\n");
     }
-    out_str(StdOut, "    begin\n");
+    out_str(StdOut, "      begin\n");
     const bool plain_bit = !bus && !bidir && !s.valid;
     out_fmt(StdOut,
-            "        $write(\"Time %%d, Vector %%d:%sCompare of %s failed: "
+            "          $write(\"Time %%d, Vector %%d:%sCompare of %s failed: "
             "is->%%x  %%x<-expected\\n\",%s$time, drv_adrs, %s, %s);\n",
             plain_bit ? "  " : " ", ref, bus ? "  " : " ", ref, word);
-    out_str(StdOut, plain_bit ? "        drv_errors = drv_errors +1;\n"
-                              : "        drv_errors = drv_errors + 1;\n");
-    out_str(StdOut, "    end\n");
+    out_str(StdOut, plain_bit ? "          drv_errors = drv_errors +1;\n"
+                              : "          drv_errors = drv_errors + 1;\n");
+    out_str(StdOut, "      end\n");
 }
 
 // Outputs, and bidirectional lines while the device drives them, are
-// compared against the word read at the previous edge (mem_word_nb).
+// compared against the word read at the previous edge (mem_word_nb).  The
+// first edge has no previous word: the compares wait for the second.
 void write_compares() {
+    out_str(StdOut, "    if (drv_adrs > 0)\n"
+                    "    begin\n");
     long long bit_pos = 0;
     for (int i = nSigs - 1; i >= 0; i--) {
         const SigDef &s = Signal[i];
@@ -197,6 +200,7 @@ void write_compares() {
             write_compare(s, wrap_int(bit_pos + s.size - 1), wrap_int(bit_pos));
         bit_pos += slot_width(s);
     }
+    out_str(StdOut, "    end\n");
 }
 
 void write_run_test() {
