@@ -21,6 +21,9 @@
 #   expected.status      exit status (default: 0)
 #   expected.files/      files the run must leave, compared byte for byte
 #   expected.absent      names of files the run must not create, one a line
+#   requires             commands the case needs that the project does not
+#                        (a simulator), one a line: when one is not on PATH
+#                        the case is skipped (status 77), not passed
 # Every other file of the case folder is copied into the scratch folder
 # before the run, so a case keeps its input tables beside its expectations.
 set -u
@@ -28,6 +31,13 @@ set -u
 case_dir=$(cd "$1" && pwd) || exit 2
 bin_dir=$(cd "$2" && pwd) || exit 2
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd) || exit 2
+if [ -f "$case_dir/requires" ]; then
+  while IFS= read -r need; do
+    [ -z "$need" ] || command -v "$need" >/dev/null ||
+      { echo "SKIP: $need is not installed"; exit 77; }
+  done <"$case_dir/requires"
+fi
+
 scratch=$(mktemp -d)
 results=$(mktemp -d)
 trap 'rm -rf "$scratch" "$results"' EXIT
@@ -35,7 +45,7 @@ trap 'rm -rf "$scratch" "$results"' EXIT
 for f in "$case_dir"/* "$case_dir"/.[!.]*; do
   [ -e "$f" ] || continue
   case $(basename "$f") in
-    cmd | stdin | expected.*) ;;
+    cmd | stdin | requires | expected.*) ;;
     *) cp -R "$f" "$scratch/" ;;
   esac
 done

@@ -1,6 +1,6 @@
 // vecdrive command line and the run.
 //
-//   vecdrive [-o mem_file] [-s ClkScale] [-u] [infile]
+//   vecdrive [-P] [-o mem_file] [-s ClkScale] [-u] [infile]
 //
 // The parser fills the signal and clock tables and writes the memory file
 // (-o, else standard error) row by row; once it returns, the module is
@@ -14,6 +14,18 @@ float ClkScale = 1.0f;
 
 namespace {
 
+// -P: the module reads the memory file with standard system tasks only, and
+// runs on any simulator without the plug-in.
+bool Portable = false;
+
+} // namespace
+
+namespace {
+
+// The line both usage texts end with.
+#define PortableUsage                                                                              \
+    "       -P: a module with standard system tasks only (any simulator, no plug-in)\n"
+
 // The usage text on standard output, then the end of the run.
 [[noreturn]] void usage(const char *fmt, const char *prog) {
     out_fmt(StdOut, fmt, prog);
@@ -24,10 +36,13 @@ namespace {
 // Options take effect in the order given; -o creates its file at once.
 void read_options(int argc, char **argv) {
     int opt;
-    while ((opt = getopt(argc, argv, "uo:s:")) != -1) {
+    while ((opt = getopt(argc, argv, "uPo:s:")) != -1) {
         switch (opt) {
         case 'u':
-            usage("Usage: %s [-o <mem_file>] <infile.tab>\n", argv[0]);
+            usage("Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage, argv[0]);
+        case 'P':
+            Portable = true;
+            break;
         case 'o':
             memory_file_open(optarg);
             break;
@@ -47,7 +62,8 @@ int main(int argc, char **argv) {
     // A read error of the table ends the run as the scanner's own failures do.
     Table.read_fail_status = 2;
     Table.read_fail_fmt = "input in flex scanner failed\n";
-    if (argc < 2) usage("Usage: %s [-o <mem_file>] [-s ClkScale]  <infile.tab>\n", argv[0]);
+    if (argc < 2)
+        usage("Usage: %s [-o <mem_file>] [-s ClkScale]  <infile.tab>\n" PortableUsage, argv[0]);
     read_options(argc, argv);
     if (optind < argc) table_open(argv[optind]);
 
@@ -59,7 +75,7 @@ int main(int argc, char **argv) {
     if (nClocks == 0) fatal(911, "ERROR: no clock declared, the driver module needs one\n");
     // A module for a memory file that could not be written is of no use.
     out_flush(MemFile);
-    write_module(argv[0]);
+    write_module(argv[0], Portable);
     out_close(StdOut);
     out_close(MemFile);
     return 0;

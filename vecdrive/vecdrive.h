@@ -115,7 +115,8 @@ void add_vector_field(const char *text);
 void end_vector_line();
 void bad_row();
 
-// Module writer (vecdrive_module.cpp).
-void write_module(const char *prog);
+// Module writer (vecdrive_module.cpp): the module for the plug-in, or with
+// `portable` the one that reads the memory file with standard tasks only.
+void write_module(const char *prog, bool portable);
 
 #endif
