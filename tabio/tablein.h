@@ -2,7 +2,10 @@
 //
 // The scanner of each converter takes its input through table_read (its
 // YY_INPUT); what happens at a read error and at a NUL byte is the
-// converter's choice, stated in its TableIn.
+// converter's choice, stated in its TableIn.  Every table passes the line
+// filter (linefilter.h) on its way: CRLF line ends, a byte-order mark at
+// the start and a last line without a newline read as their author meant
+// them, and the scanner's line numbers are those of the table.
 //
 // Where the state lives: the one table of a run is `Table` (tablein.cpp);
 // table_open sets its descriptor and name, the converter sets the policy
@@ -10,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+
+#include "linefilter.h"
 
 struct TableIn {
     int fd = 0;                          // standard input until table_open
@@ -22,6 +27,7 @@ struct TableIn {
     // (the converter reports it); false: NUL bytes are read like any other.
     bool stop_at_nul = false;
     bool nul_seen = false;
+    LineFilter filter; // the table's line ends, on their way to the scanner
 };
 extern TableIn Table;
 
@@ -32,5 +38,7 @@ void table_close();
 
 // Reads at most max_size bytes of the table into buf and returns how many;
 // 0 at the end of the table (or at a NUL byte, when the table stops there).
+// The bytes are those of the filtered table; a NUL byte stops the table
+// where it stands in the filtered text, so a CR just before it stays.
 // The one place where the converters read their table.
 size_t table_read(char *buf, size_t max_size);
