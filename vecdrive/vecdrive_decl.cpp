@@ -126,6 +126,22 @@ void add_clock_phase(int val, int time) {
     c.phases = ClkPhase;
 }
 
+// The module waits each clock phase for its time scaled by `scale` (-s),
+// the product truncated to an int (vecdrive_module.cpp); a product beyond
+// the int range would be a different delay, so it is refused before the
+// module is written.
+void check_scaled_clock_times(float scale) {
+    for (int c = 0; c < nClocks; c++)
+        for (int j = 0; j < Clock[c].phases; j++) {
+            double t = Clock[c].time[j] * static_cast<double>(scale);
+            if (!(t > -2147483649.0 && t < 2147483648.0))
+                fatal(911,
+                      "ERROR: phase time of clock %s, %d scaled by %g, does not fit a 32-bit "
+                      "integer\n",
+                      Clock[c].sig_name, Clock[c].time[j], static_cast<double>(scale));
+        }
+}
+
 // A finished declaration line: a clock line commits the clock slot, any
 // other line (a bad one included) the signal slot.
 void end_statement_line() {
