@@ -53,6 +53,7 @@ int main(int argc, char **argv) {
 
     yyparse();
     table_close();
+    check_qualifier_names();
 
     // The module is clocked by the first clock: without one there is no
     // module to write.

@@ -32,7 +32,8 @@ int field_width(int i) {
 // messages stand alone, as they always have).
 [[noreturn]] void refuse_row(const char *what) {
     if (nVecs == 0) fatal(911, "%s", what);
-    fatal(911, "%sERROR: in vector row %d, table line %lld\n", what, nVecs + 1, Table.lines_ended);
+    fatal(911, "%sERROR: in vector row %d, ending at table line %lld\n", what, nVecs + 1,
+          Table.lines_ended);
 }
 
 // Every row must fit the header: no more fields than signals (the first
