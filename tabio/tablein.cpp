@@ -28,18 +28,28 @@ void table_close() {
     Table.fd = -1;
 }
 
-size_t table_read(char *buf, size_t max_size) {
-    if (Table.nul_seen) return 0;
+namespace {
+
+// The table as stored; a read error ends the run as the converter chose.
+size_t raw_read(char *buf, size_t max_size) {
     ssize_t n;
     do {
         n = read(Table.fd, buf, max_size);
     } while (n < 0 && errno == EINTR);
     if (n < 0) fatal(Table.read_fail_status, Table.read_fail_fmt, Table.name, strerror(errno));
+    return static_cast<size_t>(n);
+}
+
+} // namespace
+
+size_t table_read(char *buf, size_t max_size) {
+    if (Table.nul_seen) return 0;
+    size_t n = linefilter_read(&Table.filter, raw_read, buf, max_size);
     if (n > 0 && Table.stop_at_nul) {
         if (const void *z = memchr(buf, '\0', static_cast<size_t>(n))) {
-            n = static_cast<const char *>(z) - buf;
+            n = static_cast<size_t>(static_cast<const char *>(z) - buf);
             Table.nul_seen = true;
         }
     }
-    return static_cast<size_t>(n);
+    return n;
 }

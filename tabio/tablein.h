@@ -2,14 +2,20 @@
 //
 // The scanner of each converter takes its input through table_read (its
 // YY_INPUT); what happens at a read error and at a NUL byte is the
-// converter's choice, stated in its TableIn.
+// converter's choice, stated in its TableIn.  Every table passes the line
+// filter (linefilter.h) on its way: CRLF line ends, a byte-order mark at
+// the start and a last line without a newline read as their author meant
+// them, and the scanner's line numbers are those of the table.
 //
 // Where the state lives: the one table of a run is `Table` (tablein.cpp);
 // table_open sets its descriptor and name, the converter sets the policy
-// fields before the first read, table_read alone changes the rest.
+// fields before the first read, the scanner counts `lines_ended`, and
+// table_read alone changes the rest.
 #pragma once
 
 #include <cstddef>
+
+#include "linefilter.h"
 
 struct TableIn {
     int fd = 0;                          // standard input until table_open
@@ -22,8 +28,21 @@ struct TableIn {
     // (the converter reports it); false: NUL bytes are read like any other.
     bool stop_at_nul = false;
     bool nul_seen = false;
+    LineFilter filter; // the table's line ends, on their way to the scanner
+    // Lines of the table that the scanner has read to their end: each of
+    // its rules that takes a newline (line end, comment, continuation)
+    // counts it, so a message about the row or declaration just ended names
+    // the table line `lines_ended`, whatever the converter's own line_num
+    // counts.
+    long long lines_ended = 0;
 };
 extern TableIn Table;
+
+// Counts the newline that ends a token's text, if it has one (a
+// continuation, which may end at the end of the table instead).
+inline void count_line_end(const char *text, size_t len) {
+    if (len > 0 && text[len - 1] == '\n') Table.lines_ended++;
+}
 
 // Opens the table file; one that cannot be opened ends the run with the
 // system's message for the path, status 1.
@@ -32,5 +51,7 @@ void table_close();
 
 // Reads at most max_size bytes of the table into buf and returns how many;
 // 0 at the end of the table (or at a NUL byte, when the table stops there).
+// The bytes are those of the filtered table; a NUL byte stops the table
+// where it stands in the filtered text, so a CR just before it stays.
 // The one place where the converters read their table.
 size_t table_read(char *buf, size_t max_size);

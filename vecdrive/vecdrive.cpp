@@ -69,10 +69,12 @@ int main(int argc, char **argv) {
 
     yyparse();
     table_close();
+    check_qualifier_names();
 
     // The module is clocked by the first clock: without one there is no
     // module to write.
     if (nClocks == 0) fatal(911, "ERROR: no clock declared, the driver module needs one\n");
+    check_scaled_clock_times(ClkScale);
     // A module for a memory file that could not be written is of no use.
     out_flush(MemFile);
     write_module(argv[0], Portable);

@@ -103,6 +103,9 @@ void add_clock_phase(int val, int time);
 void end_statement_line();
 void bad_statement();
 void report_syntax_error();
+void check_scaled_clock_times(float scale);
+void check_qualifier_names();
+void empty_line();
 
 // Row actions and the streams (vecdrive_rows.cpp).
 extern OutStream MemFile; // the memory file: -o, else standard error

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "signames.h"
 #include "vecdrive.h"
 
 SigDef Signal[MaxSignals + 1];
@@ -18,9 +19,10 @@ int ClkSig;
 
 namespace {
 
-int CurEdge;   // edge time of the next signal reference
-int CurStrobe; // strobe time of the next signal reference
-int ClkPhase;  // phases stored so far for the clock being declared
+int NamesChecked; // signals whose valid and enable names have been found
+int CurEdge;      // edge time of the next signal reference
+int CurStrobe;    // strobe time of the next signal reference
+int ClkPhase;     // phases stored so far for the clock being declared
 
 // A name must fit its field whole: a name cut short would be a different
 // signal in the module text.
@@ -44,7 +46,11 @@ int int_value(const NameType &v) {
     return number_value(v.name, 10);
 }
 
+// The most significant index comes first: d[0:7] would otherwise be a
+// single bit.
 void set_bus(const char *name, int msb, int lsb) {
+    if (msb < lsb)
+        fatal(911, "ERROR: bus %s[%d:%d] has its first index below its second\n", name, msb, lsb);
     SigDef &s = Signal[nSigs];
     copy_name(s.sig_name, name);
     s.msb = msb;
@@ -124,6 +130,45 @@ void add_clock_phase(int val, int time) {
     c.time[ClkPhase] = time;
     ClkPhase++;
     c.phases = ClkPhase;
+}
+
+// The module waits each clock phase for its time scaled by `scale` (-s),
+// the product truncated to an int (vecdrive_module.cpp); a product beyond
+// the int range would be a different delay, so it is refused before the
+// module is written.
+void check_scaled_clock_times(float scale) {
+    for (int c = 0; c < nClocks; c++)
+        for (int j = 0; j < Clock[c].phases; j++) {
+            double t = Clock[c].time[j] * static_cast<double>(scale);
+            if (!(t > -2147483649.0 && t < 2147483648.0))
+                fatal(911,
+                      "ERROR: phase time of clock %s, %d scaled by %g, does not fit a 32-bit "
+                      "integer\n",
+                      Clock[c].sig_name, Clock[c].time[j], static_cast<double>(scale));
+        }
+}
+
+// The valid and enable names that the signals give must name declared
+// signals, or the module would use a name it never declares.  Checked as
+// the header ends (at every empty line, for the signals declared since)
+// and after the table, for any declared after the last empty line.  A valid
+// name is stored with the "_v" of the valid signal's register; the message
+// shows it as written.
+void check_qualifier_names() {
+    for (; NamesChecked < nSigs; NamesChecked++) {
+        const SigDef &s = Signal[NamesChecked];
+        if (s.valid && find_signal(Signal, nSigs, s.val_sig_name) < 0)
+            fatal(911, "Error: valid %.*s not found\n",
+                  static_cast<int>(strlen(s.val_sig_name)) - 2, s.val_sig_name);
+        if (s.type == VDRV_BIDIR && find_signal(Signal, nSigs, s.en_sig_name) < 0)
+            fatal(911, "Error: enable %s not found\n", s.en_sig_name);
+    }
+}
+
+// An empty line: the header ends at the first one.
+void empty_line() {
+    check_qualifier_names();
+    VectorPhase = 1;
 }
 
 // A finished declaration line: a clock line commits the clock slot, any

@@ -38,7 +38,7 @@ table_file
     ;
 
 line
-    : EOL                   { VectorPhase = 1; }
+    : EOL                   { empty_line(); }
     | statement EOL         { end_statement_line(); }
     | vector EOL            { end_vector_line(); }
     ;

@@ -1,9 +1,10 @@
 // Vector rows and the two output streams of vecdrive.
 //
-// Each row's field texts are collected in VecArray; the first row is
-// checked against the header, and every finished row is written to the
-// memory file at once as its fields joined by "_".
+// Each row's field texts are collected in VecArray; every row is checked
+// against the header, and every finished row is written to the memory file
+// at once as its fields joined by "_".
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -21,16 +22,38 @@ int CurSig;                          // fields read so far in the row
 
 std::string MemFileLabel = "memory file (standard error)";
 
-// Every field must have the width that its declaration gives it.
-void check_first_row() {
-    if (CurSig != nSigs)
-        fatal(911, "ERROR: number of signals in header(%d) doesn't match number of vectors(%d)\n",
-              nSigs, CurSig);
-    for (int i = 0; i < nSigs; i++) {
-        int want = Signal[i].hex_dig != 0 ? Signal[i].hex_dig : 1;
-        if (VecLen[i] != want)
-            fatal(911, "ERROR: length(%d) of vector field %d doesn't match signal definition(%d)\n",
-                  VecLen[i], i, want);
+// The digits that the field of signal i must have: its slot of the word.
+int field_width(int i) {
+    return Signal[i].hex_dig != 0 ? Signal[i].hex_dig : 1;
+}
+
+// A row refused with the message `what`; for any row but the first a line
+// that names the table line ending the row follows (the first row's
+// messages stand alone, as they always have).
+[[noreturn]] void refuse_row(const char *what) {
+    if (nVecs == 0) fatal(911, "%s", what);
+    fatal(911, "%sERROR: in vector row %d, ending at table line %lld\n", what, nVecs + 1,
+          Table.lines_ended);
+}
+
+// Every row must fit the header: no more fields than signals (the first
+// row exactly as many), each field as wide as its slot.  A later row with
+// fewer fields takes the missing trailing ones from the rows before, which
+// were checked when they were read.
+void check_row_fields() {
+    char what[160];
+    if (CurSig > nSigs || (nVecs == 0 && CurSig != nSigs)) {
+        snprintf(what, sizeof what,
+                 "ERROR: number of signals in header(%d) doesn't match number of vectors(%d)\n",
+                 nSigs, CurSig);
+        refuse_row(what);
+    }
+    for (int i = 0; i < CurSig; i++) {
+        if (VecLen[i] == field_width(i)) continue;
+        snprintf(what, sizeof what,
+                 "ERROR: length(%d) of vector field %d doesn't match signal definition(%d)\n",
+                 VecLen[i], i, field_width(i));
+        refuse_row(what);
     }
 }
 
@@ -70,10 +93,10 @@ void add_vector_field(const char *text) {
     if (CurSig < INT_MAX) CurSig++;
 }
 
-// A finished vector row: the first one is checked against the header, then
-// every row goes to the memory file at once.
+// A finished vector row: checked against the header, then written to the
+// memory file at once.
 void end_vector_line() {
-    if (nVecs == 0) check_first_row();
+    check_row_fields();
     for (int i = 0; i < nSigs; i++) {
         out_mem(MemFile, VecArray[i], static_cast<size_t>(VecLen[i]));
         out_char(MemFile, '_');

@@ -71,6 +71,7 @@ int main(int argc, char **argv) {
 
     yyparse();
     table_close();
+    check_qualifier_names();
     // The table is complete: a program for a table that could not be
     // written would be of no use.
     out_flush(TableFile);

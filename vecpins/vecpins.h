@@ -118,6 +118,7 @@ void add_phase(int val, int time);
 void commit_statement();
 void bad_statement();
 void report_syntax_error(const char *msg);
+void check_qualifier_names();
 
 // Rows and the streams (vecpins_rows.cpp).
 extern OutStream TableFile; // the table file: -o, else standard error

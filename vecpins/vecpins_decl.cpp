@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "signames.h"
 #include "vecpins.h"
 
 SigDef Signal[MaxSignals + 1];
@@ -18,9 +19,10 @@ int VectorPhase;
 
 namespace {
 
-int CurEdge;   // default edge time of the next signal reference
-int CurStrobe; // default strobe time of the next signal reference
-int ClkPhase;  // phases stored so far for the clock being declared
+int CurEdge;      // default edge time of the next signal reference
+int CurStrobe;    // default strobe time of the next signal reference
+int ClkPhase;     // phases stored so far for the clock being declared
+int NamesChecked; // signals whose valid and enable names have been found
 
 SigDef &work() {
     return Signal[nSigs];
@@ -52,8 +54,11 @@ void name_signal(const char *name) {
 }
 
 // The width of an absurd range such as d[2147483647:-1] wraps (tokens.h);
-// it is not shown anywhere.
+// it is not shown anywhere.  The most significant index comes first:
+// d[0:7] would otherwise be a single bit.
 void name_bus(const char *name, int msb, int lsb) {
+    if (msb < lsb)
+        fatal(1, "Error: bus %s[%d:%d] has its first index below its second\n", name, msb, lsb);
     SigDef &s = work();
     std::snprintf(s.sig_name, sizeof s.sig_name, "%s[%d:%d]", name, msb, lsb);
     s.msb = msb;
@@ -111,6 +116,21 @@ void add_phase(int val, int time) {
     c.time[ClkPhase] = time;
     ClkPhase++;
     c.phases = ClkPhase;
+}
+
+// The valid and enable names that the signals give must name declared
+// signals (by the name as declared, a bus without its range), or the
+// program would refer to a pin or register it never declares.  Checked as
+// the header ends (at every empty line, for the signals declared since)
+// and after the table, for any declared after the last empty line.
+void check_qualifier_names() {
+    for (; NamesChecked < nSigs; NamesChecked++) {
+        const SigDef &s = Signal[NamesChecked];
+        if (s.valid && find_signal(Signal, nSigs, s.val_sig_name, true) < 0)
+            fatal(1, "Error: valid %s not found\n", s.val_sig_name);
+        if (s.type == VPIN_BIDIR && find_signal(Signal, nSigs, s.en_sig_name, true) < 0)
+            fatal(1, "Error: enable %s not found\n", s.en_sig_name);
+    }
 }
 
 void commit_statement() {

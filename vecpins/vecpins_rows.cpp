@@ -2,6 +2,7 @@
 //
 // Every empty line writes the pin-order line; every row its values, as
 // written, each followed by a blank.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -54,24 +55,33 @@ void table_file_open(const char *path) {
 
 // The first empty line ends the header; every empty line lists the pins.
 void empty_line() {
+    check_qualifier_names();
     write_pin_order();
     VectorPhase = 1;
 }
 
 // Values are kept as written; `skip` drops the "0x" of a hexadecimal one.
-// Positions past the last possible signal are never written, so values
-// there are counted but not kept.
+// Positions past the last possible signal are counted but not kept: the
+// end of the row refuses them.
 void add_value(const NameType &v, int skip) {
     if (v.len > TokenTextMax)
         fatal(1, "Error: vector value of %d characters is longer than %d, line %lld\n", v.len,
               TokenTextMax, line_num);
-    if (CurSig < MaxSignals) {
-        std::strcpy(VecArray[CurSig], v.name + skip);
-        CurSig++;
-    }
+    if (CurSig < MaxSignals) std::strcpy(VecArray[CurSig], v.name + skip);
+    if (CurSig < INT_MAX) CurSig++;
+}
+
+// A row may leave out trailing values (they repeat the rows before) but
+// hold no more values than there are signals: a value with no signal to
+// take it would be lost.
+void check_row_values() {
+    if (CurSig > nSigs)
+        fatal(1, "Error: vector row ending at line %lld has %d values, more than the %d signals\n",
+              Table.lines_ended, CurSig, nSigs);
 }
 
 void end_row() {
+    check_row_values();
     nVecs++;
     CurSig = 0;
     write_row();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "signames.h"
 #include "vecstep.h"
 
 SigDef Signal[MaxSignals + 1];
@@ -42,12 +43,6 @@ void set_bit_name(char (&dst)[SigNameLen], const char *name, int bit) {
     snprintf(dst, sizeof dst, "%s[%d]", name, bit);
 }
 
-int find_signal(const char *name) {
-    for (int i = 0; i < nSigs; i++)
-        if (strcmp(Signal[i].sig_name, name) == 0) return i;
-    return -1;
-}
-
 void add_timing(int i, float time, int bidir) {
     SortTab[nvSigs].indx = i;
     SortTab[nvSigs].time = time;
@@ -64,9 +59,15 @@ int fast_cycles(float t) {
     return trunc_int((double)t / (double)FastClkPeriod);
 }
 
+// A time must lie within the signal's clock period: one equal to the period
+// would fall into the cycle after it, where the signal is never driven or
+// tested.
 void check_time(const SigDef &s, const char *what, float t, float period) {
     if (t > period)
         fatal(1, "Signal %s %s time (%f) larger than clock period (%f)\n", s.sig_name, what,
+              (double)t, (double)period);
+    if (t == period)
+        fatal(1, "Signal %s %s time (%f) must be below clock period (%f)\n", s.sig_name, what,
               (double)t, (double)period);
 }
 
@@ -119,7 +120,7 @@ void bind_signal_clocks() {
 // name) and checks that it is on the same clock; `what` is "valid" or
 // "enable", as the messages say.
 int bind_qualifier(const SigDef &s, const char *name, const char *what) {
-    int q = find_signal(name);
+    int q = find_signal(Signal, nSigs, name);
     if (q < 0) fatal(1, "Error: %s %s not found\n", what, name);
     if (Signal[q].multiple != s.multiple)
         fatal(1, "Error: %s %s not on same clock as %s\n", what, name, s.sig_name);
@@ -134,7 +135,7 @@ void build_timings() {
             s.val_sig_indx = bind_qualifier(s, s.val_sig_name, "valid");
         if (s.type == VSTP_BIDIR) s.oe_sig_indx = bind_qualifier(s, s.en_sig_name, "enable");
         // An input is driven at its edge, an output tested at its strobe, a
-        // bidirectional signal has both; a time equal to the period passes.
+        // bidirectional signal has both.
         float period = (float)s.multiple * FastClkPeriod;
         bool has_edge = s.type == VSTP_INPUT || s.type == VSTP_BIDIR;
         bool has_strobe = s.type == VSTP_OUTPUT || s.type == VSTP_BIDIR;
@@ -171,8 +172,11 @@ void sig_ref_name(const char *name) {
     sig_ref_done();
 }
 
-// Indexes are arbitrary ints; absurd ranges wrap (tokens.h).
+// Indexes are arbitrary ints; absurd ranges wrap (tokens.h).  The most
+// significant index comes first: d[0:7] would otherwise be a single bit.
 void sig_ref_bus(const char *name, int msb, int lsb) {
+    if (msb < lsb)
+        fatal(1, "Error: bus %s[%d:%d] has its first index below its second\n", name, msb, lsb);
     SigDef &s = slot();
     copy_name(s.sig_name, name);
     s.msb = msb;
