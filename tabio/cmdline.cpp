@@ -1,10 +1,13 @@
 // The command line of a converter (see cmdline.h).
 #include "cmdline.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,7 +20,7 @@ namespace {
 
 const char *Tool = "";
 std::vector<const char *> Outputs; // the -o names, in the order given
-bool OutputGiven = false;
+bool LastOutputExisted = false; // the last -o named a file that existed
 
 [[noreturn]] void out_of_memory() {
     fatal(1, "%s: out of memory\n", Tool);
@@ -33,12 +36,14 @@ void cmd_start(const char *tool) {
 
 void cmd_output(const char *path) {
     Outputs.push_back(path);
-    OutputGiven = true;
 }
 
 void cmd_open_outputs(void (*open)(const char *path)) {
-    for (const char *path : Outputs)
+    for (const char *path : Outputs) {
+        struct stat st;
+        LastOutputExisted = stat(path, &st) == 0;
         open(path);
+    }
     Outputs.clear();
 }
 
@@ -65,8 +70,17 @@ void cmd_check_files(const char *table, bool writes_stdout) {
         if (writes_stdout && same_file_fd(1, out))
             fatal(1, "%s: -o %s: output file is standard output\n", Tool, out);
     }
-    if ((writes_stdout && is_table(1)) || (!OutputGiven && is_table(2)))
+    if (writes_stdout && is_table(1))
         fatal(1, "%s: %s: input file is output file\n", Tool, table_name);
+    if (is_table(2)) {
+        // The message would go into the table itself: it is written only
+        // when the shell has emptied the file already (2>t.tab), not onto
+        // a table that is still whole (2>>t.tab).
+        struct stat st;
+        if (fstat(2, &st) == 0 && st.st_size == 0)
+            fatal(1, "%s: %s: input file is output file\n", Tool, table_name);
+        exit(1);
+    }
 }
 
 long cmd_int(char option, const char *value) {
@@ -95,4 +109,21 @@ void cmd_usage(OutStream &out, const char *fmt, const char *prog) {
     out_fmt(out, fmt, prog);
     out_close(out);
     exit(0);
+}
+
+void cmd_check_table(const char *table) {
+    if (!table) return;
+    int fd = open(table, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return;
+    }
+    int err = errno;
+    // Nothing was converted: a file that was there stays as it was (the
+    // operands may have been swapped: -o in.tab out.sim); a new one is left
+    // created and empty, as the -o option has always done.
+    if (LastOutputExisted) outfile_discard();
+    errno = err;
+    perror(table);
+    exit(1);
 }

@@ -12,6 +12,7 @@
 //     const char *table = cmd_table(argc, argv, short_usage);
 //     cmd_check_files(table, writes_stdout);
 //     cmd_open_outputs(open);         // each -o, in the order given
+//     cmd_check_table(table);
 //     open the table, run
 //
 // So a command line refused for a bad option value, an extra operand or an
@@ -49,11 +50,20 @@ const char *cmd_table(int argc, char **argv, const char *short_usage);
 //   "TOOL: -o OUT: output file is the input file TABLE"
 //   "TOOL: -o OUT: output file is standard output"   (writes_stdout only)
 //   "TOOL: TABLE: input file is output file"         the table is standard
-//       output (writes_stdout) or, without -o, standard error, where the
-//       output then goes
+//       output (writes_stdout) or standard error (where messages go, and
+//       the output without -o); on standard error the message is written
+//       only when the file is empty, so a table appended to (2>>t.tab) is
+//       left whole
 // each with status 1.  A table read from standard input is checked through
 // descriptor 0 and named "standard input".
 void cmd_check_files(const char *table, bool writes_stdout);
+
+// Ends the run with "TABLE: reason" (perror), status 1, when the table
+// cannot be opened, after the -o files were opened (so that an -o that
+// cannot be created is reported first).  An -o file that existed before is
+// then left as it was: with the operands swapped (-o in.tab out.sim) the
+// table would otherwise be emptied; a new one stays created and empty.
+void cmd_check_table(const char *table);
 
 // Option numbers, read whole (tabio/options.h).  A value that is not a
 // number ends the run with "TOOL: -X VALUE: not a number", status 1; a

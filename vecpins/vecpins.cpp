@@ -67,6 +67,7 @@ int main(int argc, char **argv) {
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, true);
     cmd_open_outputs(table_file_open);
+    cmd_check_table(table);
     if (table) {
         table_open(table);
         if (!table_named) {
