@@ -113,6 +113,10 @@ void cmd_usage(OutStream &out, const char *fmt, const char *prog) {
 
 void cmd_check_table(const char *table) {
     if (!table) return;
+    // A FIFO or device is opened once only, by the reader: opening it here
+    // could wait for a writer or take data meant for the run.
+    struct stat st;
+    if (stat(table, &st) == 0 && !S_ISREG(st.st_mode)) return;
     int fd = open(table, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         close(fd);
