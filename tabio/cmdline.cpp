@@ -20,7 +20,7 @@ namespace {
 
 const char *Tool = "";
 std::vector<const char *> Outputs; // the -o names, in the order given
-bool LastOutputExisted = false; // the last -o named a file that existed
+bool LastOutputExisted = false;    // the last -o named a file that existed
 
 [[noreturn]] void out_of_memory() {
     fatal(1, "%s: out of memory\n", Tool);

@@ -48,7 +48,8 @@ int main(int argc, char **argv) {
     // as one that cannot be opened: its name, the reason, status 1.
     Table.read_fail_status = 1;
     Table.read_fail_fmt = "%s: %s\n";
-    if (argc < 2) cmd_usage(StdOut, "Usage: %s [-o <mem_file>] [-s ClkScale]  <infile.tab>\n", argv[0]);
+    if (argc < 2)
+        cmd_usage(StdOut, "Usage: %s [-o <mem_file>] [-s ClkScale]  <infile.tab>\n", argv[0]);
     read_options(argc, argv);
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, true);

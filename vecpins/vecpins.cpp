@@ -40,7 +40,8 @@ constexpr const char *ShortUsage = "Usage: %s [-o outfile] infile";
 int main(int argc, char **argv) {
     cmd_start("vecpins");
     streams_init();
-    if (argc <= 1) cmd_usage(StdOut, "Usage: %s [-o <mem_file.tbl>] [-s ClkScale]  <infile.tab>\n", argv[0]);
+    if (argc <= 1)
+        cmd_usage(StdOut, "Usage: %s [-o <mem_file.tbl>] [-s ClkScale]  <infile.tab>\n", argv[0]);
     // A read error ends the run with status 1 and names the input.
     Table.read_fail_status = 1;
     Table.read_fail_fmt = "Error reading %s: %s\n";
