@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "command_name.h"
+#include "outfile.h"
 #include "table.h"
 
 namespace {
@@ -52,6 +53,8 @@ int32_t readNumber(const char *text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A closed standard descriptor is /dev/null (see outfile.h).
+    if (!stdfds_guard()) return 1;
     const char *cmdName = commandName(argc, argv);
     int dir;
     if (std::strcmp(cmdName, "sz2blk") == 0) {

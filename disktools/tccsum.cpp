@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "command_name.h"
+#include "outfile.h"
 #include "tcc.h"
 
 namespace {
@@ -35,6 +36,9 @@ void printTcc(const char *area, uint32_t tcc) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A closed standard descriptor is /dev/null, so that the master file
+    // opened below can never take its place.
+    if (!stdfds_guard()) return 1;
     command_name = commandName(argc, argv);
 
     int arg = 1;

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "outstream.h"
 
@@ -11,9 +12,11 @@ void message(const char *fmt, ...) {
     int err = out_flush_all();
     va_list ap;
     va_start(ap, fmt);
-    vfprintf(stderr, fmt, ap);
+    int n = vfprintf(stderr, fmt, ap);
     va_end(ap);
-    if (err) exit(1);
+    // A message that could not be written must not let the run pass for
+    // one that had nothing to say.
+    if (err || n < 0 || ferror(stderr)) exit(1);
 }
 
 void fatal(int status, const char *fmt, ...) {
@@ -23,4 +26,11 @@ void fatal(int status, const char *fmt, ...) {
     vfprintf(stderr, fmt, ap);
     va_end(ap);
     exit(status);
+}
+
+void scanner_fatal(const char *msg) {
+    // flex's own words for a failed allocation.
+    constexpr const char OutOfMemory[] = "out of dynamic memory";
+    int status = strncmp(msg, OutOfMemory, sizeof OutOfMemory - 1) == 0 ? 1 : 2;
+    fatal(status, "%s\n", msg);
 }

@@ -12,6 +12,12 @@
 // that of the failure that ended the run.
 [[noreturn]] void fatal(int status, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 // Flushes the streams and writes the message on standard error; the run
-// goes on, unless the flush failed: then it ends with status 1 after the
-// message.
+// goes on, unless the flush or the message itself failed: then it ends
+// with status 1 after the message.
 void message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The scanners' fatal errors (their YY_FATAL_ERROR): an allocation that
+// failed ("out of dynamic memory in ...") ends the run with status 1, as
+// every out-of-memory end does; the others ("token too large, exceeds
+// YYLMAX", ...) with status 2.  The message is flex's own.
+[[noreturn]] void scanner_fatal(const char *msg);

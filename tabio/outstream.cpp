@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "failure.h"
+#include "outfile.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void out_init(OutStream &s, int fd, const char *label, const char *fail_fmt) {
 }
 
 void out_open(OutStream &s, const char *path, const char *label) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int fd = outfile_open(path);
     if (fd < 0) {
         perror(path);
         exit(1);
@@ -112,6 +112,8 @@ void out_spill(OutStream &s, const char *p, size_t n) {
 void out_close(OutStream &s) {
     out_flush(s);
     if (s.fd <= 2) return; // standard streams stay open for messages
+    // The output is whole: it takes its name now.
+    if (int err = outfile_commit()) write_failed(s, err);
     if (close(s.fd) != 0) {
         int err = errno;
         s.fd = -1;

@@ -9,6 +9,7 @@
 // Input is read in large blocks straight from the descriptor and each block's
 // surviving text is written before the next read, so the filter also serves
 // in an interactive pipeline.  The two buffers below are the only storage.
+#include "outfile.h"
 #include "unremark.h"
 
 #include <cerrno>
@@ -58,6 +59,9 @@ size_t read_block() {
 } // namespace
 
 int main() {
+    // A closed standard descriptor reads and writes /dev/null, so nothing
+    // this run opens can take its place.
+    if (!stdfds_guard()) return 1;
     Filter f;
     FilterStop stop = FILTER_MORE;
     while (stop == FILTER_MORE) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "cmdline.h"
 #include "vecdrive.h"
 
 float ClkScale = 1.0f;
@@ -18,36 +19,30 @@ namespace {
 // runs on any simulator without the plug-in.
 bool Portable = false;
 
-} // namespace
-
-namespace {
-
 // The line both usage texts end with.
 #define PortableUsage                                                                              \
     "       -P: a module with standard system tasks only (any simulator, no plug-in)\n"
 
-// The usage text on standard output, then the end of the run.
-[[noreturn]] void usage(const char *fmt, const char *prog) {
-    out_fmt(StdOut, fmt, prog);
-    out_close(StdOut);
-    exit(0);
-}
+// The text of -u, also shown under a refused command line.
+constexpr const char *ShortUsage = "Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage;
 
-// Options take effect in the order given; -o creates its file at once.
+// Options take effect in the order given; the -o file is created once the
+// whole command line has passed its checks (-u creates it at once).
 void read_options(int argc, char **argv) {
     int opt;
     while ((opt = getopt(argc, argv, "uPo:s:")) != -1) {
         switch (opt) {
         case 'u':
-            usage("Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage, argv[0]);
+            cmd_open_outputs(memory_file_open);
+            cmd_usage(StdOut, ShortUsage, argv[0]);
         case 'P':
             Portable = true;
             break;
         case 'o':
-            memory_file_open(optarg);
+            cmd_output(optarg);
             break;
         case 's':
-            ClkScale = static_cast<float>(strtod(optarg, nullptr));
+            ClkScale = cmd_scale('s', optarg);
             break;
         default:
             break; // getopt has written its diagnostic
@@ -58,14 +53,21 @@ void read_options(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    cmd_start("vecdrive");
     streams_init();
-    // A read error of the table ends the run as the scanner's own failures do.
-    Table.read_fail_status = 2;
-    Table.read_fail_fmt = "input in flex scanner failed\n";
+    // A table that cannot be read (a directory, an I/O error) is reported
+    // as one that cannot be opened: its name, the reason, status 1.
+    Table.read_fail_status = 1;
+    Table.read_fail_fmt = "%s: %s\n";
     if (argc < 2)
-        usage("Usage: %s [-o <mem_file>] [-s ClkScale]  <infile.tab>\n" PortableUsage, argv[0]);
+        cmd_usage(StdOut, "Usage: %s [-o <mem_file>] [-s ClkScale]  <infile.tab>\n" PortableUsage,
+                  argv[0]);
     read_options(argc, argv);
-    if (optind < argc) table_open(argv[optind]);
+    const char *table = cmd_table(argc, argv, ShortUsage);
+    cmd_check_files(table, true);
+    cmd_open_outputs(memory_file_open);
+    cmd_check_table(table);
+    if (table) table_open(table);
 
     yyparse();
     table_close();

@@ -2,9 +2,11 @@
 //
 //   vecpins [-o table_file] [-s ClkScale] [-u] [infile]
 //
-// The run: options, table file (-o, else standard error), parse of the
+// The run: options, the checks of the command line (tabio/cmdline.h), the
+// table file (-o, created only then; else standard error), parse of the
 // whole input (the grammar actions fill the tables and write the table file
 // as rows end), then the tester program on standard output.
+#include "cmdline.h"
 #include "vecpins.h"
 
 #include <cstdio>
@@ -29,14 +31,17 @@ std::string cut_at_last_dot(const char *name) {
     return s;
 }
 
+// The text of -u (it has no line end), also shown under a refused command
+// line.
+constexpr const char *ShortUsage = "Usage: %s [-o outfile] infile";
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc <= 1) {
-        std::printf("Usage: %s [-o <mem_file.tbl>] [-s ClkScale]  <infile.tab>\n", argv[0]);
-        return 0;
-    }
+    cmd_start("vecpins");
     streams_init();
+    if (argc <= 1)
+        cmd_usage(StdOut, "Usage: %s [-o <mem_file.tbl>] [-s ClkScale]  <infile.tab>\n", argv[0]);
     // A read error ends the run with status 1 and names the input.
     Table.read_fail_status = 1;
     Table.read_fail_fmt = "Error reading %s: %s\n";
@@ -46,25 +51,29 @@ int main(int argc, char **argv) {
     while ((opt = getopt(argc, argv, "uo:s:")) != -1) {
         switch (opt) {
         case 'o':
-            table_file_open(optarg);
+            cmd_output(optarg);
             table_named = true;
             TableName = cut_at_last_dot(optarg);
             break;
         case 's':
-            ClkScale = static_cast<float>(std::strtod(optarg, nullptr));
+            ClkScale = cmd_scale('s', optarg);
             break;
         case 'u':
-            std::printf("Usage: %s [-o outfile] infile", argv[0]);
-            return 0;
+            cmd_open_outputs(table_file_open);
+            cmd_usage(StdOut, ShortUsage, argv[0]);
         default: // getopt has reported it
             break;
         }
     }
-    if (optind < argc) {
-        table_open(argv[optind]);
+    const char *table = cmd_table(argc, argv, ShortUsage);
+    cmd_check_files(table, true);
+    cmd_open_outputs(table_file_open);
+    cmd_check_table(table);
+    if (table) {
+        table_open(table);
         if (!table_named) {
-            const char *slash = std::strrchr(argv[optind], '/');
-            TableName = cut_at_last_dot(slash != nullptr ? slash + 1 : argv[optind]);
+            const char *slash = std::strrchr(table, '/');
+            TableName = cut_at_last_dot(slash != nullptr ? slash + 1 : table);
         }
     }
     if (!table_named && TableName.empty()) TableName = "table";

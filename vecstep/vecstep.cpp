@@ -2,24 +2,27 @@
 //
 //   vecstep [-o outfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]
 //
-// Options take effect in the order given (-o creates its file at once, -u
-// ends the run there).  The script goes to the -o file, else to standard
-// error; the table comes from infile, else from standard input.
-#include <cerrno>
+// Options take effect in the order given (-u ends the run there, after
+// creating the files of the -o options before it).  The -o file is created
+// once the whole command line has passed its checks (tabio/cmdline.h).
+// The script goes to the -o file, else to standard error; the table comes
+// from infile, else from standard input.
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
+#include "cmdline.h"
 #include "vecstep.h"
 
 namespace {
 
+// The first line of the usage text, also shown under a refused command line.
+constexpr const char *ShortUsage =
+    "Usage: %s [-o <outfile>] [-c] [-v] [-d <#clocks>] [-p <flt_prec>] [-t <#clocks>]  infile\n";
+
 [[noreturn]] void usage(const char *prog) {
-    printf("Usage: %s [-o <outfile>] [-c] [-v] [-d <#clocks>] [-p <flt_prec>] [-t <#clocks>]  "
-           "infile\n",
-           prog);
+    printf(ShortUsage, prog);
     fputs("  -o <outfile> is name of output sim file including extension\n"
           "  -d <#clocks> is number of clocks between number of cycles print (default 20)\n"
           "  -t <#clocks> is number of clocks before allowing testing (based on the frequency "
@@ -36,11 +39,10 @@ namespace {
     exit(0);
 }
 
-// The digits at the start of the text as a decimal int (0 if none), like
-// atoi but without overflow: values beyond int saturate.
-int decimal_int(const char *s) {
-    errno = 0;
-    long v = strtol(s, nullptr, 10);
+// An int option's value: a whole decimal number, values beyond int
+// saturated (the caller's clamping then applies).
+int int_option(char option, const char *value) {
+    long v = cmd_int(option, value);
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return (int)v;
@@ -63,6 +65,7 @@ constexpr const char *ScriptHead = "############################################
 } // namespace
 
 int main(int argc, char **argv) {
+    cmd_start("vecstep");
     script_init();
     if (argc == 1) usage(argv[0]);
 
@@ -70,7 +73,7 @@ int main(int argc, char **argv) {
     while ((opt = getopt(argc, argv, "ucvo:d:p:t:")) != -1) {
         switch (opt) {
         case 'o':
-            script_open(optarg);
+            cmd_output(optarg);
             break;
         case 'c':
             EchoComments = 0;
@@ -79,26 +82,31 @@ int main(int argc, char **argv) {
             VerilogMode = 1;
             break;
         case 'd':
-            Clocks2Dump = decimal_int(optarg);
+            Clocks2Dump = int_option('d', optarg);
             if (Clocks2Dump <= 0) Clocks2Dump = 1;
             break;
         case 'p':
-            FloatPrec = decimal_int(optarg);
+            FloatPrec = int_option('p', optarg);
             if (FloatPrec > MaxFloatPrec)
                 fatal(1, "vecstep: -p %s: at most %d decimals\n", optarg, MaxFloatPrec);
             break;
         case 't': {
-            float t = (float)strtod(optarg, nullptr);
-            Clocks2Test = (std::isnan(t) || t < 0.0f) ? 0.0f : t;
+            float t = (float)cmd_real('t', optarg);
+            Clocks2Test = t < 0.0f ? 0.0f : t;
             break;
         }
         case 'u':
+            cmd_open_outputs(script_open);
             usage(argv[0]);
         default:
             break; // getopt has written its diagnostic
         }
     }
-    if (optind < argc) table_open(argv[optind]);
+    const char *table = cmd_table(argc, argv, ShortUsage);
+    cmd_check_files(table, false);
+    cmd_open_outputs(script_open);
+    cmd_check_table(table);
+    if (table) table_open(table);
 
     out_str(Vecfp, ScriptHead);
     yyparse();

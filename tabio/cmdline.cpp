@@ -1,0 +1,133 @@
+// The command line of a converter (see cmdline.h).
+#include "cmdline.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "failure.h"
+#include "options.h"
+#include "outfile.h"
+#include "outstream.h"
+
+namespace {
+
+const char *Tool = "";
+std::vector<const char *> Outputs; // the -o names, in the order given
+bool LastOutputExisted = false;    // the last -o named a file that existed
+
+[[noreturn]] void out_of_memory() {
+    fatal(1, "%s: out of memory\n", Tool);
+}
+
+} // namespace
+
+void cmd_start(const char *tool) {
+    Tool = tool;
+    if (!stdfds_guard()) exit(1);
+    std::set_new_handler(out_of_memory);
+}
+
+void cmd_output(const char *path) {
+    Outputs.push_back(path);
+}
+
+void cmd_open_outputs(void (*open)(const char *path)) {
+    for (const char *path : Outputs) {
+        struct stat st;
+        LastOutputExisted = stat(path, &st) == 0;
+        open(path);
+    }
+    Outputs.clear();
+}
+
+const char *cmd_table(int argc, char **argv, const char *short_usage) {
+    if (optind >= argc) return nullptr;
+    if (optind + 1 < argc) {
+        message("%s: extra operand '%s'\n", Tool, argv[optind + 1]);
+        size_t len = strlen(short_usage);
+        fprintf(stderr, short_usage, argv[0]);
+        if (len == 0 || short_usage[len - 1] != '\n') fputc('\n', stderr);
+        exit(1);
+    }
+    return argv[optind];
+}
+
+void cmd_check_files(const char *table, bool writes_stdout) {
+    const char *table_name = table ? table : "standard input";
+    auto is_table = [table](int fd) {
+        return table ? same_file_fd(fd, table) : same_file_fds(0, fd);
+    };
+    for (const char *out : Outputs) {
+        if (table ? same_file(out, table) : same_file_fd(0, out))
+            fatal(1, "%s: -o %s: output file is the input file %s\n", Tool, out, table_name);
+        if (writes_stdout && same_file_fd(1, out))
+            fatal(1, "%s: -o %s: output file is standard output\n", Tool, out);
+    }
+    if (writes_stdout && is_table(1))
+        fatal(1, "%s: %s: input file is output file\n", Tool, table_name);
+    if (is_table(2)) {
+        // The message would go into the table itself: it is written only
+        // when the shell has emptied the file already (2>t.tab), not onto
+        // a table that is still whole (2>>t.tab).
+        struct stat st;
+        if (fstat(2, &st) == 0 && st.st_size == 0)
+            fatal(1, "%s: %s: input file is output file\n", Tool, table_name);
+        exit(1);
+    }
+}
+
+long cmd_int(char option, const char *value) {
+    long v;
+    if (!parse_int_option(value, &v)) fatal(1, "%s: -%c %s: not a number\n", Tool, option, value);
+    return v;
+}
+
+double cmd_real(char option, const char *value) {
+    double v;
+    if (!parse_double_option(value, &v))
+        fatal(1, "%s: -%c %s: not a number\n", Tool, option, value);
+    return v;
+}
+
+float cmd_scale(char option, const char *value) {
+    cmd_real(option, value);
+    float v;
+    if (!parse_scale(value, &v))
+        fatal(1, "%s: -%c %s: the scale must be a number above 0\n", Tool, option, value);
+    return v;
+}
+
+void cmd_usage(OutStream &out, const char *fmt, const char *prog) {
+    out.label = "standard output";
+    out_fmt(out, fmt, prog);
+    out_close(out);
+    exit(0);
+}
+
+void cmd_check_table(const char *table) {
+    if (!table) return;
+    // A FIFO or device is opened once only, by the reader: opening it here
+    // could wait for a writer or take data meant for the run.
+    struct stat st;
+    if (stat(table, &st) == 0 && !S_ISREG(st.st_mode)) return;
+    int fd = open(table, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return;
+    }
+    int err = errno;
+    // Nothing was converted: a file that was there stays as it was (the
+    // operands may have been swapped: -o in.tab out.sim); a new one is left
+    // created and empty, as the -o option has always done.
+    if (LastOutputExisted) outfile_discard();
+    errno = err;
+    perror(table);
+    exit(1);
+}
