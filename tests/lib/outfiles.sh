@@ -105,7 +105,9 @@ concurrent() {
     wait "$pb"
     echo "two runs at once: status $sa and $?"
     if cmp -s "$out" a.ref || cmp -s "$out" b.ref; then
-        echo "  $out is the whole result of one run ($(wc -c <"$out") bytes)"
+        # Which run renamed last is up to the scheduler: say only that one
+        # whole result is there.
+        echo "  $out is the whole result of one run"
     else
         echo "  $out is no whole result"
     fi
