@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t StreamBufSize = 1 << 20;
-
 // The streams flushed before a message, in the order of out_init.
 constexpr int MaxStreams = 4;
 OutStream *Streams[MaxStreams];
@@ -55,12 +53,12 @@ int flush_buffer(OutStream &s) {
 
 void ensure_buffer(OutStream &s) {
     if (s.buf) return;
-    s.buf = static_cast<char *>(malloc(StreamBufSize));
+    s.buf = static_cast<char *>(malloc(OutStreamBufSize));
     if (!s.buf) {
         fprintf(stderr, "out of memory for an output buffer\n");
         exit(1);
     }
-    s.cap = StreamBufSize;
+    s.cap = OutStreamBufSize;
 }
 
 void enter(OutStream &s) {

@@ -34,6 +34,22 @@ void check_first_row() {
     }
 }
 
+// The memory-file line of the row: every field followed by "_", then the
+// line end, built in place in the stream's buffer from the kept lengths.
+void write_row_line() {
+    // Each field and its "_", the line end, and the 16 bytes that put_text
+    // may write past the last text.
+    constexpr size_t Most = MaxSignals * (FieldLen + 1) + 1 + 16;
+    static_assert(Most <= OutStreamBufSize);
+    char *p = out_reserve(MemFile, Most);
+    for (int i = 0; i < nSigs; i++) {
+        p = put_text(p, VecArray[i], static_cast<size_t>(VecLen[i]));
+        *p++ = '_';
+    }
+    *p++ = '\n';
+    out_commit(MemFile, p);
+}
+
 } // namespace
 
 // The memory file goes to standard error until -o names a file; the module
@@ -49,18 +65,11 @@ void memory_file_open(const char *path) {
     out_open(MemFile, path, MemFileLabel.c_str());
 }
 
-// A number carries its text only from the first empty line on; a row
-// written before it takes the text kept by the scanner (a field is reduced
-// as soon as its number is shifted, before the next token is read).
-const char *field_text(const char *name) {
-    return VectorPhase != 0 ? name : last_token_text();
-}
-
 // Fields past the table are counted (the first row's check reports them)
-// but not stored; a field text must fit its slot whole.
-void add_vector_field(const char *text) {
+// but not stored; a field text must fit its slot whole.  `len` is the
+// length of the whole token text.
+void add_vector_field(const char *text, size_t len) {
     if (CurSig < MaxSignals) {
-        size_t len = strlen(text);
         if (len >= static_cast<size_t>(FieldLen))
             fatal(911, "ERROR: vector field %d of row %d is longer than max(%d) characters\n",
                   CurSig, nVecs + 1, FieldLen - 1);
@@ -74,11 +83,7 @@ void add_vector_field(const char *text) {
 // every row goes to the memory file at once.
 void end_vector_line() {
     if (nVecs == 0) check_first_row();
-    for (int i = 0; i < nSigs; i++) {
-        out_mem(MemFile, VecArray[i], static_cast<size_t>(VecLen[i]));
-        out_char(MemFile, '_');
-    }
-    out_char(MemFile, '\n');
+    write_row_line();
     CurSig = 0;
     if (nVecs < INT_MAX) nVecs++;
 }

@@ -14,6 +14,7 @@ long long nVecs;
 namespace {
 
 char VecArray[MaxSignals][NameSize]; // the values of the row being read
+int VecLen[MaxSignals];              // the length of each value in VecArray
 int CurSig;                          // position that the next value fills
 
 std::string TableFileLabel = "the table file (standard error)";
@@ -29,12 +30,21 @@ void write_pin_order() {
     out_char(TableFile, '\n');
 }
 
+// The row line: every value followed by a blank, then ";" and the line
+// end, built in place in the stream's buffer from the kept lengths.
 void write_row() {
+    // Each value and its blank, ";\n", and the 16 bytes that put_text may
+    // write past the last value.
+    constexpr size_t Most = MaxSignals * (NameSize + 1) + 2 + 16;
+    static_assert(Most <= OutStreamBufSize);
+    char *p = out_reserve(TableFile, Most);
     for (int i = 0; i < nSigs; i++) {
-        out_str(TableFile, VecArray[i]);
-        out_char(TableFile, ' ');
+        p = put_text(p, VecArray[i], static_cast<size_t>(VecLen[i]));
+        *p++ = ' ';
     }
-    out_mem(TableFile, ";\n", 2);
+    *p++ = ';';
+    *p++ = '\n';
+    out_commit(TableFile, p);
 }
 
 } // namespace
@@ -66,7 +76,9 @@ void add_value(const NameType &v, int skip) {
         fatal(1, "Error: vector value of %d characters is longer than %d, line %lld\n", v.len,
               TokenTextMax, line_num);
     if (CurSig < MaxSignals) {
-        std::strcpy(VecArray[CurSig], v.name + skip);
+        size_t len = static_cast<size_t>(v.len - skip);
+        std::memcpy(VecArray[CurSig], v.name + skip, len + 1);
+        VecLen[CurSig] = static_cast<int>(len);
         CurSig++;
     }
 }
