@@ -33,9 +33,14 @@ struct Fields {
     FieldText *text = nullptr;
     FieldInfo *info = nullptr;
 
-    // Copies field j of `from` over field i.
+    // Copies field j of `from` over field i; a short text as one 16-byte
+    // block (a field has room for FieldLen bytes).
     void copy(size_t i, const Fields &from, size_t j) const {
-        memcpy(text[i], from.text[j], from.info[j].len + 1u);
+        static_assert(FieldLen >= 16);
+        if (from.info[j].len < 16)
+            memcpy(text[i], from.text[j], 16);
+        else
+            memcpy(text[i], from.text[j], from.info[j].len + 1u);
         info[i] = from.info[j];
     }
 };
@@ -73,10 +78,16 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-unsigned text_class(const char *t, size_t n) {
+// Copies a field text of n characters and its NUL to dst and returns its
+// class.  Byte by byte: the text has just been stored so by the scanner,
+// and a wider load of it would wait for those stores to finish.
+unsigned copy_field(char *dst, const char *t, size_t n) {
     unsigned c = 0;
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
+        dst[i] = t[i];
         c |= DigitClass[(unsigned char)t[i]];
+    }
+    dst[n] = '\0';
     return c;
 }
 
@@ -160,7 +171,7 @@ struct RowView {
 
     size_t index(int sig, int multiple) const {
         if (!batch) return (size_t)sig;
-        int bp = multiple * (b / multiple + 1) - 1;
+        int bp = multiple == 1 ? b : multiple * (b / multiple + 1) - 1;
         return (size_t)bp * (size_t)nSigs + (size_t)sig;
     }
     FieldRef field(int sig, int multiple) const {
@@ -322,8 +333,7 @@ void vector_field(const char *text, size_t len) {
         if (len > FieldLen - 1)
             fatal(911, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
                   FieldLen - 1);
-        memcpy(Fill.text[CurSig], text, len + 1);
-        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)text_class(text, len)};
+        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text, len)};
     }
     if (CurSig < INT_MAX) CurSig++;
 }
