@@ -73,7 +73,7 @@ void add_vector_field(const char *text, size_t len) {
         if (len >= static_cast<size_t>(FieldLen))
             fatal(911, "ERROR: vector field %d of row %d is longer than max(%d) characters\n",
                   CurSig, nVecs + 1, FieldLen - 1);
-        memcpy(VecArray[CurSig], text, len + 1);
+        token_copy_fresh(VecArray[CurSig], FieldLen, text, len);
         VecLen[CurSig] = static_cast<int>(len);
     }
     if (CurSig < INT_MAX) CurSig++;

@@ -77,7 +77,7 @@ void add_value(const NameType &v, int skip) {
               TokenTextMax, line_num);
     if (CurSig < MaxSignals) {
         size_t len = static_cast<size_t>(v.len - skip);
-        std::memcpy(VecArray[CurSig], v.name + skip, len + 1);
+        token_copy_fresh(VecArray[CurSig], NameSize, v.name + skip, len);
         VecLen[CurSig] = static_cast<int>(len);
         CurSig++;
     }
