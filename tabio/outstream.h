@@ -90,5 +90,11 @@ inline char *put_text(char *p, const char *text, size_t len) {
     return p + len;
 }
 
+// Writes one line of n fields: field i is the text at texts + i * stride,
+// lens[i] characters long (each with at least 16 readable bytes, see
+// put_text), followed by `sep`; then `end`.  The line is built in place.
+void out_fields(OutStream &s, const char *texts, size_t stride, const int *lens, int n, char sep,
+                const char *end);
+
 // printf-style formatting straight into the buffer.
 void out_fmt(OutStream &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -35,19 +35,9 @@ void check_first_row() {
 }
 
 // The memory-file line of the row: every field followed by "_", then the
-// line end, built in place in the stream's buffer from the kept lengths.
+// line end, built from the kept lengths.
 void write_row_line() {
-    // Each field and its "_", the line end, and the 16 bytes that put_text
-    // may write past the last text.
-    constexpr size_t Most = MaxSignals * (FieldLen + 1) + 1 + 16;
-    static_assert(Most <= OutStreamBufSize);
-    char *p = out_reserve(MemFile, Most);
-    for (int i = 0; i < nSigs; i++) {
-        p = put_text(p, VecArray[i], static_cast<size_t>(VecLen[i]));
-        *p++ = '_';
-    }
-    *p++ = '\n';
-    out_commit(MemFile, p);
+    out_fields(MemFile, VecArray[0], FieldLen, VecLen, nSigs, '_', "\n");
 }
 
 } // namespace

@@ -31,20 +31,9 @@ void write_pin_order() {
 }
 
 // The row line: every value followed by a blank, then ";" and the line
-// end, built in place in the stream's buffer from the kept lengths.
+// end, built from the kept lengths.
 void write_row() {
-    // Each value and its blank, ";\n", and the 16 bytes that put_text may
-    // write past the last value.
-    constexpr size_t Most = MaxSignals * (NameSize + 1) + 2 + 16;
-    static_assert(Most <= OutStreamBufSize);
-    char *p = out_reserve(TableFile, Most);
-    for (int i = 0; i < nSigs; i++) {
-        p = put_text(p, VecArray[i], static_cast<size_t>(VecLen[i]));
-        *p++ = ' ';
-    }
-    *p++ = ';';
-    *p++ = '\n';
-    out_commit(TableFile, p);
+    out_fields(TableFile, VecArray[0], NameSize, VecLen, nSigs, ' ', ";\n");
 }
 
 } // namespace
