@@ -13,6 +13,17 @@
 # vecpins: no -s, -s 2, -s 0.5, -s 1e10), with -o FILE and with the -o
 # stream on standard error.  Prints one line per difference and a summary;
 # exits 1 when anything differs.
+#
+# The check for every change meant to make the converters faster (token
+# values, scanners, row expansion and row writing): build the commit before
+# the change in a second worktree, then compare it with the new build, on
+# the benchmark tables too:
+#
+#   git worktree add ../base HEAD~N && make -C ../base build
+#   make build && bench/compare_outputs.sh ../base/build/bin build/bin
+#
+# ROWS=3000 gives a quick run while working; the full run (20,000 rows)
+# before a commit.
 set -uo pipefail
 old=$(cd "${1:?OLD_BIN}" && pwd) || exit 2
 new=$(cd "${2:?NEW_BIN}" && pwd) || exit 2

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t StreamBufSize = 1 << 20;
-
 // The streams flushed before a message, in the order of out_init.
 constexpr int MaxStreams = 4;
 OutStream *Streams[MaxStreams];
@@ -55,12 +53,12 @@ int flush_buffer(OutStream &s) {
 
 void ensure_buffer(OutStream &s) {
     if (s.buf) return;
-    s.buf = static_cast<char *>(malloc(StreamBufSize));
+    s.buf = static_cast<char *>(malloc(OutStreamBufSize));
     if (!s.buf) {
         fprintf(stderr, "out of memory for an output buffer\n");
         exit(1);
     }
-    s.cap = StreamBufSize;
+    s.cap = OutStreamBufSize;
 }
 
 void enter(OutStream &s) {
@@ -154,4 +152,27 @@ void out_fmt(OutStream &s, const char *fmt, ...) {
     va_end(ap);
     out_mem(s, tmp, static_cast<size_t>(n));
     free(tmp);
+}
+
+void out_fields(OutStream &s, const char *texts, size_t stride, const int *lens, int n, char sep,
+                const char *end) {
+    size_t end_len = strlen(end);
+    // Each field and its separator, the end, and the 16 bytes that put_text
+    // may write past the last text.
+    size_t most = static_cast<size_t>(n) * (stride + 1) + end_len + 16;
+    if (most > OutStreamBufSize) {
+        for (int i = 0; i < n; i++) {
+            out_mem(s, texts + static_cast<size_t>(i) * stride, static_cast<size_t>(lens[i]));
+            out_char(s, sep);
+        }
+        out_mem(s, end, end_len);
+        return;
+    }
+    char *p = out_reserve(s, most);
+    for (int i = 0; i < n; i++) {
+        p = put_text(p, texts + static_cast<size_t>(i) * stride, static_cast<size_t>(lens[i]));
+        *p++ = sep;
+    }
+    memcpy(p, end, end_len);
+    out_commit(s, p + end_len);
 }

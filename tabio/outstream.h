@@ -16,6 +16,9 @@
 #include <cstddef>
 #include <cstring>
 
+// The size of a stream's buffer: the most that out_reserve can give.
+constexpr size_t OutStreamBufSize = size_t{1} << 20;
+
 struct OutStream {
     char *buf = nullptr; // allocated at the first write, never freed
     size_t len = 0;      // bytes waiting in buf
@@ -67,5 +70,34 @@ inline void out_char(OutStream &s, char c) {
     if (s.len == s.cap) out_flush(s);
     s.buf[s.len++] = c;
 }
+// A line built in place: out_reserve returns room for at most n bytes in
+// the buffer (flushing it first when it has less; n must not exceed
+// OutStreamBufSize), the caller writes its bytes there, and out_commit
+// takes them up to `end`.  Nothing else may write to s in between.
+inline char *out_reserve(OutStream &s, size_t n) {
+    if (s.cap - s.len < n) out_flush(s);
+    return s.buf + s.len;
+}
+inline void out_commit(OutStream &s, const char *end) {
+    s.len = static_cast<size_t>(end - s.buf);
+}
+
+// Copies a text of len characters to p and returns the end of the copy.  A
+// short text is copied as one 16-byte block: `text` must have 16 readable
+// bytes and p room for 16, of which only the first len count.
+inline char *put_text(char *p, const char *text, size_t len) {
+    if (len <= 16)
+        memcpy(p, text, 16);
+    else
+        memcpy(p, text, len);
+    return p + len;
+}
+
+// Writes one line of n fields: field i is the text at texts + i * stride,
+// lens[i] characters long (each with at least 16 readable bytes, see
+// put_text), followed by `sep`; then `end`.  The line is built in place.
+void out_fields(OutStream &s, const char *texts, size_t stride, const int *lens, int n, char sep,
+                const char *end);
+
 // printf-style formatting straight into the buffer.
 void out_fmt(OutStream &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

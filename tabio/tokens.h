@@ -13,6 +13,19 @@ inline size_t token_copy(char *dst, size_t room, const char *text, size_t len) {
     return len;
 }
 
+// token_copy for a text that has just been stored byte by byte (flex's
+// yytext, a scanner's copy of it): a short one is copied byte by byte up to
+// its NUL, since a wider load of those bytes would wait for the stores to
+// finish.  The text must end with a NUL at len and hold none before.
+inline size_t token_copy_fresh(char *dst, size_t room, const char *text, size_t len) {
+    if (len >= 32 || len >= room) return token_copy(dst, room, text, len);
+    size_t i = 0;
+    do
+        dst[i] = text[i];
+    while (text[i++] != '\0');
+    return len;
+}
+
 // The value of a number's text: its digits in `base` (10, or 16 after an
 // optional "0x") up to the first character that is none, 0 if there are
 // none.  The patterns admit no sign; a value beyond the int range is

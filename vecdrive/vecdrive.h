@@ -57,14 +57,24 @@ struct ClockDef {
     int phases;
 };
 
-// The value of every token and grammar symbol.  The members overlay each
-// other: a number in the header stores its value over the first bytes of the
-// text that an earlier token left.
-union NameType {
+// The value of a token: a NAME and a number of the vector section carry
+// their text, a number of the header its value (ival) and its text, for the
+// messages of the error productions.  `len` is the length of the whole
+// token text, which may exceed the TokenTextLen - 1 characters kept.
+struct NameType {
     char name[TokenTextLen];
     int ival;
+    int len;
 };
-#define YYSTYPE NameType
+
+// The scanner keeps the values of the last TokenRing tokens in a ring
+// (more than any production reads, lookahead included, so every value an
+// action reads is still in place); the parser's value stack holds a pointer
+// to one.  So a shift or a reduction copies 8 bytes, not a whole text, and
+// the parser reads the value the scanner has just stored in one piece.
+constexpr int TokenRing = 8;
+using TokenValue = const NameType *;
+#define YYSTYPE TokenValue
 
 // Declarations (vecdrive_decl.cpp).
 extern SigDef Signal[MaxSignals + 1];
@@ -113,8 +123,7 @@ extern OutStream StdOut;  // the module and the messages of bad lines
 extern int nVecs;
 void streams_init();
 void memory_file_open(const char *path);
-const char *field_text(const char *name);
-void add_vector_field(const char *text);
+void add_vector_field(const char *text, size_t len);
 void end_vector_line();
 void bad_row();
 

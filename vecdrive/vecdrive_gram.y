@@ -54,41 +54,41 @@ statement
 
 input_decl
     : signal_ref KW_I               { decl_kind(VDRV_INPUT); }
-    | input_decl KW_E INTEGER       { decl_edge(int_value($3)); }
-    | input_decl KW_V NAME          { set_valid_name($3.name); }
+    | input_decl KW_E INTEGER       { decl_edge(int_value(*$3)); }
+    | input_decl KW_V NAME          { set_valid_name($3->name); }
     ;
 
 output_decl
     : signal_ref KW_O               { decl_kind(VDRV_OUTPUT); }
-    | output_decl KW_S INTEGER      { decl_strobe(int_value($3)); }
-    | output_decl KW_V NAME         { set_valid_name($3.name); }
+    | output_decl KW_S INTEGER      { decl_strobe(int_value(*$3)); }
+    | output_decl KW_V NAME         { set_valid_name($3->name); }
     ;
 
 bidir_decl
-    : signal_ref KW_B NAME INTEGER  { set_enable($3.name, int_value($4)); }
-    | bidir_decl KW_E INTEGER       { decl_edge(int_value($3)); }
-    | bidir_decl KW_S INTEGER       { decl_strobe(int_value($3)); }
-    | bidir_decl KW_V NAME          { set_valid_name($3.name); }
+    : signal_ref KW_B NAME INTEGER  { set_enable($3->name, int_value(*$4)); }
+    | bidir_decl KW_E INTEGER       { decl_edge(int_value(*$3)); }
+    | bidir_decl KW_S INTEGER       { decl_strobe(int_value(*$3)); }
+    | bidir_decl KW_V NAME          { set_valid_name($3->name); }
     ;
 
 valid_decl
     : signal_ref KW_V               { make_valid_signal(); }
-    | valid_decl KW_E INTEGER       { decl_edge(int_value($3)); }
+    | valid_decl KW_E INTEGER       { decl_edge(int_value(*$3)); }
     ;
 
 clock_decl
-    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN { start_clock(int_value($3), int_value($5)); }
-    | clock_decl INTEGER LPAREN INTEGER RPAREN      { add_clock_phase(int_value($2), int_value($4)); }
+    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN { start_clock(int_value(*$3), int_value(*$5)); }
+    | clock_decl INTEGER LPAREN INTEGER RPAREN      { add_clock_phase(int_value(*$2), int_value(*$4)); }
     ;
 
 signal_ref
     : bus_ref               { begin_signal(true); }
-    | NAME                  { sig_ref_name($1.name); }
+    | NAME                  { sig_ref_name($1->name); }
     ;
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                            { set_bus($1.name, int_value($3), int_value($5)); }
+                            { set_bus($1->name, int_value(*$3), int_value(*$5)); }
     ;
 
 vector
@@ -98,8 +98,8 @@ vector
     ;
 
 vector_field
-    : INTEGER               { add_vector_field(field_text($1.name)); }
-    | HEXNUM                { add_vector_field(field_text($1.name) + 2); }
+    : INTEGER               { add_vector_field($1->name, (size_t)$1->len); }
+    | HEXNUM                { add_vector_field($1->name + 2, (size_t)$1->len - 2); }
     ;
 
 %%

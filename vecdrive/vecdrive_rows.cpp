@@ -57,6 +57,12 @@ void check_row_fields() {
     }
 }
 
+// The memory-file line of the row: every field followed by "_", then the
+// line end, built from the kept lengths.
+void write_row_line() {
+    out_fields(MemFile, VecArray[0], FieldLen, VecLen, nSigs, '_', "\n");
+}
+
 } // namespace
 
 // The memory file goes to standard error until -o names a file; the module
@@ -72,22 +78,15 @@ void memory_file_open(const char *path) {
     out_open(MemFile, path, MemFileLabel.c_str());
 }
 
-// A number carries its text only from the first empty line on; a row
-// written before it takes the text kept by the scanner (a field is reduced
-// as soon as its number is shifted, before the next token is read).
-const char *field_text(const char *name) {
-    return VectorPhase != 0 ? name : last_token_text();
-}
-
 // Fields past the table are counted (the first row's check reports them)
-// but not stored; a field text must fit its slot whole.
-void add_vector_field(const char *text) {
+// but not stored; a field text must fit its slot whole.  `len` is the
+// length of the whole token text.
+void add_vector_field(const char *text, size_t len) {
     if (CurSig < MaxSignals) {
-        size_t len = strlen(text);
         if (len >= static_cast<size_t>(FieldLen))
             fatal(911, "ERROR: vector field %d of row %d is longer than max(%d) characters\n",
                   CurSig, nVecs + 1, FieldLen - 1);
-        memcpy(VecArray[CurSig], text, len + 1);
+        token_copy_fresh(VecArray[CurSig], FieldLen, text, len);
         VecLen[CurSig] = static_cast<int>(len);
     }
     if (CurSig < INT_MAX) CurSig++;
@@ -97,11 +96,7 @@ void add_vector_field(const char *text) {
 // memory file at once.
 void end_vector_line() {
     check_row_fields();
-    for (int i = 0; i < nSigs; i++) {
-        out_mem(MemFile, VecArray[i], static_cast<size_t>(VecLen[i]));
-        out_char(MemFile, '_');
-    }
-    out_char(MemFile, '\n');
+    write_row_line();
     CurSig = 0;
     if (nVecs < INT_MAX) nVecs++;
 }

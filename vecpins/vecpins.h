@@ -66,26 +66,31 @@ struct ClockDef {
     int phases;
 };
 
-// Semantic value of every token and grammar symbol.  A number token keeps
-// both its text and its value, so a number means the same wherever it is
-// used: as text in a vector row, as a value in a declaration.  `len` is the
-// length of the whole token text, which lets a row value longer than the
-// kept text be refused instead of being cut into a different value.
-//
-// The text itself (at most TokenTextMax characters) lives in a small ring of
-// buffers in the scanner, so the parser's value stack copies a few bytes
-// per token instead of a whole text.  The ring holds the last
-// TokenRing tokens: more than any production's right-hand side plus its
-// lookahead, so every text an action reads is still in place.
-inline constexpr int TokenRing = 8;
+// The value of a token.  A number means the same wherever it is used: as
+// text in a vector row, as a value in a declaration (token_int).  `len` is
+// the length of the whole token text, which lets a row value longer than
+// the kept text be refused instead of being cut into a different value.
+// A number of the header is converted when it is scanned; one of the
+// vector section, which is nearly always written as text, only when a
+// declaration asks for its value (`base` is then its base, else 0).
 struct NameType {
-    const char *name;
+    char name[NameSize]; // the text, at most TokenTextMax characters
     int ival;
+    int base;
     int len;
 };
-#define YYSTYPE NameType
+int token_int(const NameType &v);
 
-extern NameType yylval;
+// The scanner keeps the values of the last TokenRing tokens in a ring
+// (more than any production reads, lookahead included, so every value an
+// action reads is still in place); the parser's value stack holds a pointer
+// to one.  So a shift or a reduction copies 8 bytes, not a whole text, and
+// the parser reads the value the scanner has just stored in one piece.
+inline constexpr int TokenRing = 8;
+using TokenValue = const NameType *;
+#define YYSTYPE TokenValue
+
+extern TokenValue yylval; // the value of the last token that carried one
 
 int yylex();
 int yyparse();

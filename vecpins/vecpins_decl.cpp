@@ -146,7 +146,7 @@ void commit_statement() {
 
 // Text of the last token that carried a value; empty before the first.
 static const char *current_text() {
-    return yylval.name != nullptr ? yylval.name : "";
+    return yylval != nullptr ? yylval->name : "";
 }
 
 // A declaration line the grammar does not know, on standard output.

@@ -65,22 +65,22 @@ statement
 
 input_decl
     : signal_ref KW_I               { decl_kind(VPIN_INPUT); }
-    | input_decl KW_E INTEGER       { set_edge($3.ival); }
-    | input_decl KW_V NAME          { set_valid_name($3.name); }
+    | input_decl KW_E INTEGER       { set_edge(token_int(*$3)); }
+    | input_decl KW_V NAME          { set_valid_name($3->name); }
     ;
 
 output_decl
     : signal_ref KW_O               { decl_kind(VPIN_OUTPUT); }
-    | output_decl KW_S INTEGER      { set_strobe($3.ival); }
-    | output_decl KW_V NAME         { set_valid_name($3.name); }
+    | output_decl KW_S INTEGER      { set_strobe(token_int(*$3)); }
+    | output_decl KW_V NAME         { set_valid_name($3->name); }
     ;
 
 bidir_decl
     : signal_ref KW_B NAME INTEGER
-                                    { set_enable($3.name, $4.ival); }
-    | bidir_decl KW_E INTEGER       { set_edge($3.ival); }
-    | bidir_decl KW_S INTEGER       { set_strobe($3.ival); }
-    | bidir_decl KW_V NAME          { set_valid_name($3.name); }
+                                    { set_enable($3->name, token_int(*$4)); }
+    | bidir_decl KW_E INTEGER       { set_edge(token_int(*$3)); }
+    | bidir_decl KW_S INTEGER       { set_strobe(token_int(*$3)); }
+    | bidir_decl KW_V NAME          { set_valid_name($3->name); }
     | error
     ;
 
@@ -89,17 +89,17 @@ valid_decl
     ;
 
 clock_decl
-    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN     { start_clock($3.ival, $5.ival); }
-    | clock_decl INTEGER LPAREN INTEGER RPAREN          { add_phase($2.ival, $4.ival); }
+    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN     { start_clock(token_int(*$3), token_int(*$5)); }
+    | clock_decl INTEGER LPAREN INTEGER RPAREN          { add_phase(token_int(*$2), token_int(*$4)); }
     ;
 
 signal_ref
     : bus_ref                       { start_signal(); }
-    | NAME                          { name_signal($1.name); }
+    | NAME                          { name_signal($1->name); }
     ;
 
 bus_ref
-    : NAME LBRACKET INTEGER COLON INTEGER RBRACKET      { name_bus($1.name, $3.ival, $5.ival); }
+    : NAME LBRACKET INTEGER COLON INTEGER RBRACKET      { name_bus($1->name, token_int(*$3), token_int(*$5)); }
     ;
 
 vector
@@ -109,8 +109,8 @@ vector
     ;
 
 vector_field
-    : INTEGER                       { add_value($1, 0); }
-    | HEXNUM                        { add_value($1, 2); }
+    : INTEGER                       { add_value(*$1, 0); }
+    | HEXNUM                        { add_value(*$1, 2); }
     ;
 
 %%

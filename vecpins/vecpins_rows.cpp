@@ -15,6 +15,7 @@ long long nVecs;
 namespace {
 
 char VecArray[MaxSignals][NameSize]; // the values of the row being read
+int VecLen[MaxSignals];              // the length of each value in VecArray
 int CurSig;                          // position that the next value fills
 
 std::string TableFileLabel = "the table file (standard error)";
@@ -30,12 +31,10 @@ void write_pin_order() {
     out_char(TableFile, '\n');
 }
 
+// The row line: every value followed by a blank, then ";" and the line
+// end, built from the kept lengths.
 void write_row() {
-    for (int i = 0; i < nSigs; i++) {
-        out_str(TableFile, VecArray[i]);
-        out_char(TableFile, ' ');
-    }
-    out_mem(TableFile, ";\n", 2);
+    out_fields(TableFile, VecArray[0], NameSize, VecLen, nSigs, ' ', ";\n");
 }
 
 } // namespace
@@ -67,7 +66,11 @@ void add_value(const NameType &v, int skip) {
     if (v.len > TokenTextMax)
         fatal(1, "Error: vector value of %d characters is longer than %d, line %lld\n", v.len,
               TokenTextMax, line_num);
-    if (CurSig < MaxSignals) std::strcpy(VecArray[CurSig], v.name + skip);
+    if (CurSig < MaxSignals) {
+        size_t len = static_cast<size_t>(v.len - skip);
+        token_copy_fresh(VecArray[CurSig], NameSize, v.name + skip, len);
+        VecLen[CurSig] = static_cast<int>(len);
+    }
     if (CurSig < INT_MAX) CurSig++;
 }
 

@@ -34,13 +34,28 @@
 
 constexpr int TokenTextLen = 256; // name and number texts keep 255 characters
 
-union NameType {
+// The value of a token: a NAME and a number of the vector section carry
+// their text, a header number also its value (ival), a fraction its value
+// (fval).  `len` is the length of the whole token text, which may exceed
+// the TokenTextLen - 1 characters kept.
+struct NameType {
     char name[TokenTextLen];
-    int ival;
-    float fval;
+    union {
+        int ival;
+        float fval;
+    };
+    int len;
 };
-#define YYSTYPE NameType
-extern NameType yylval; // the value of the token just scanned
+
+// The scanner keeps the values of the last TokenRing tokens in a ring
+// (more than any production reads, lookahead included, so every value an
+// action reads is still in place); the parser's value stack holds a pointer
+// to one.  So a shift or a reduction copies 8 bytes, not a whole text, and
+// the parser reads the value the scanner has just stored in one piece.
+constexpr int TokenRing = 8;
+using TokenValue = const NameType *;
+#define YYSTYPE TokenValue
+extern TokenValue yylval; // the value of the token just scanned (null before the first) // the value of the token just scanned
 
 extern int line_num;    // EOL tokens and comment lines scanned
 extern int VectorPhase; // 0 in the header, 1 from the first empty line on
@@ -160,7 +175,7 @@ extern float StepTime;    // step time not yet written; the run writes the last 
 void rows_alloc_fields(); // the header has ended: the row and applied values
 void rows_alloc_batch();  // ... and in Verilog mode the batch of rows
 void rows_begin();        // the header has ended: prepare the row expansion
-void vector_field(const char *text);
+void vector_field(const char *text, size_t len);
 void row_step();
 
 // ---- the script and the table (vecstep_io.cpp) ----------------------------

@@ -58,67 +58,67 @@ statement
 
 input_decl
     : signal_ref KW_I           { decl_kind(VSTP_INPUT); }
-    | input_decl KW_E INTEGER   { decl_edge((float)$3.ival); }
-    | input_decl KW_E FLOATNUM  { decl_edge($3.fval); }
-    | input_decl KW_V NAME      { decl_valid($3.name); }
-    | input_decl KW_C NAME      { decl_clock_name($3.name); }
+    | input_decl KW_E INTEGER   { decl_edge((float)$3->ival); }
+    | input_decl KW_E FLOATNUM  { decl_edge($3->fval); }
+    | input_decl KW_V NAME      { decl_valid($3->name); }
+    | input_decl KW_C NAME      { decl_clock_name($3->name); }
     ;
 
 output_decl
     : signal_ref KW_O           { decl_kind(VSTP_OUTPUT); }
-    | output_decl KW_S INTEGER  { decl_strobe((float)$3.ival); }
-    | output_decl KW_S FLOATNUM { decl_strobe($3.fval); }
-    | output_decl KW_V NAME     { decl_valid($3.name); }
-    | output_decl KW_C NAME     { decl_clock_name($3.name); }
+    | output_decl KW_S INTEGER  { decl_strobe((float)$3->ival); }
+    | output_decl KW_S FLOATNUM { decl_strobe($3->fval); }
+    | output_decl KW_V NAME     { decl_valid($3->name); }
+    | output_decl KW_C NAME     { decl_clock_name($3->name); }
     ;
 
 bidir_decl
     : signal_ref KW_B NAME INTEGER
-                                { decl_bidir($3.name, $4.ival); }
+                                { decl_bidir($3->name, $4->ival); }
     | signal_ref KW_B NAME LBRACKET INTEGER RBRACKET INTEGER
-                                { decl_bidir_bit($3.name, $5.ival, $7.ival); }
-    | bidir_decl KW_E INTEGER   { decl_edge((float)$3.ival); }
-    | bidir_decl KW_E FLOATNUM  { decl_edge($3.fval); }
-    | bidir_decl KW_S INTEGER   { decl_strobe((float)$3.ival); }
-    | bidir_decl KW_S FLOATNUM  { decl_strobe($3.fval); }
-    | bidir_decl KW_V NAME      { decl_valid($3.name); }
-    | bidir_decl KW_C NAME      { decl_clock_name($3.name); }
+                                { decl_bidir_bit($3->name, $5->ival, $7->ival); }
+    | bidir_decl KW_E INTEGER   { decl_edge((float)$3->ival); }
+    | bidir_decl KW_E FLOATNUM  { decl_edge($3->fval); }
+    | bidir_decl KW_S INTEGER   { decl_strobe((float)$3->ival); }
+    | bidir_decl KW_S FLOATNUM  { decl_strobe($3->fval); }
+    | bidir_decl KW_V NAME      { decl_valid($3->name); }
+    | bidir_decl KW_C NAME      { decl_clock_name($3->name); }
     ;
 
 valid_decl
     : signal_ref KW_V           { decl_kind(VSTP_VALID); }
-    | valid_decl KW_C NAME      { decl_clock_name($3.name); }
+    | valid_decl KW_C NAME      { decl_clock_name($3->name); }
     ;
 
 clock_decl
     : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN
-                                { clock_first_phase($3.ival, (float)$5.ival, 0); }
+                                { clock_first_phase($3->ival, (float)$5->ival, 0); }
     | signal_ref KW_C INTEGER LPAREN FLOATNUM RPAREN
-                                { clock_first_phase($3.ival, $5.fval, 0); }
+                                { clock_first_phase($3->ival, $5->fval, 0); }
     | signal_ref KW_DC INTEGER LPAREN INTEGER RPAREN
-                                { clock_first_phase($3.ival, (float)$5.ival, 1); }
+                                { clock_first_phase($3->ival, (float)$5->ival, 1); }
     | signal_ref KW_DC INTEGER LPAREN FLOATNUM RPAREN
-                                { clock_first_phase($3.ival, $5.fval, 1); }
+                                { clock_first_phase($3->ival, $5->fval, 1); }
     | clock_decl INTEGER LPAREN INTEGER RPAREN
-                                { clock_next_phase($2.ival, (float)$4.ival); }
+                                { clock_next_phase($2->ival, (float)$4->ival); }
     | clock_decl INTEGER LPAREN FLOATNUM RPAREN
-                                { clock_next_phase($2.ival, $4.fval); }
+                                { clock_next_phase($2->ival, $4->fval); }
     ;
 
 signal_ref
     : bus_ref                   { sig_ref_done(); }
     | bit_ref                   { sig_ref_done(); }
-    | NAME                      { sig_ref_name($1.name); }
+    | NAME                      { sig_ref_name($1->name); }
     ;
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                                { sig_ref_bus($1.name, $3.ival, $5.ival); }
+                                { sig_ref_bus($1->name, $3->ival, $5->ival); }
     ;
 
 bit_ref
     : NAME LBRACKET INTEGER RBRACKET
-                                { sig_ref_bit($1.name, $3.ival); }
+                                { sig_ref_bit($1->name, $3->ival); }
     ;
 
 vector
@@ -127,8 +127,8 @@ vector
     ;
 
 vector_field
-    : VECDEC                    { vector_field($1.name); }
-    | HEXNUM                    { vector_field($1.name + 2); }
+    : VECDEC                    { vector_field($1->name, (size_t)$1->len); }
+    | HEXNUM                    { vector_field($1->name + 2, (size_t)$1->len - 2); }
     ;
 
 %%

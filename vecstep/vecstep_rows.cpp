@@ -19,16 +19,44 @@ int nVecs = 0;       // rows read so far
 int vec_cnt = 0;     // Verilog mode: rows in the batch so far
 int cum_vec_cnt = 0; // Verilog mode: rows expanded so far
 
-// Field texts: V0 the row being read, V1 the values last applied, VecBuffer
-// one batch of rows in Verilog mode (row b, signal i at VecBuffer[b * nSigs + i]).
-FieldText *V0 = nullptr;
-FieldText *V1 = nullptr;
-FieldText *VecBuffer = nullptr;
+// What the expansion needs to know of a field text without reading it
+// again: its length and its x/z digits (a DigitClass set), noted once when
+// the field is read.
+struct FieldInfo {
+    uint8_t len;
+    uint8_t cls;
+};
+static_assert(FieldLen - 1 <= UINT8_MAX);
 
-FieldText *new_fields(size_t count) {
-    auto *p = static_cast<FieldText *>(calloc(count ? count : 1, sizeof(FieldText)));
-    if (!p) fatal(1, "Error: out of memory for %zu vector fields\n", count);
-    return p;
+// Field texts with their infos, text and info i belonging together.
+struct Fields {
+    FieldText *text = nullptr;
+    FieldInfo *info = nullptr;
+
+    // Copies field j of `from` over field i; a short text as one 16-byte
+    // block (a field has room for FieldLen bytes).
+    void copy(size_t i, const Fields &from, size_t j) const {
+        static_assert(FieldLen >= 16);
+        if (from.info[j].len < 16)
+            memcpy(text[i], from.text[j], 16);
+        else
+            memcpy(text[i], from.text[j], from.info[j].len + 1u);
+        info[i] = from.info[j];
+    }
+};
+
+// V0 the row being read, V1 the values last applied, VecBuffer one batch
+// of rows in Verilog mode (row b, signal i at index b * nSigs + i).  Fill
+// is where the fields of the row being read go: V0, or in Verilog mode the
+// batch row vec_cnt.
+Fields V0, V1, VecBuffer, Fill;
+
+Fields new_fields(size_t count) {
+    size_t n = count ? count : 1;
+    Fields f{static_cast<FieldText *>(calloc(n, sizeof(FieldText))),
+             static_cast<FieldInfo *>(calloc(n, sizeof(FieldInfo)))};
+    if (!f.text || !f.info) fatal(1, "Error: out of memory for %zu vector fields\n", count);
+    return f;
 }
 
 float last_st; // time within the row of the last event written
@@ -50,14 +78,17 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-unsigned text_class(const char *t) {
+// Copies a field text of n characters and its NUL to dst and returns its
+// class.  Byte by byte: the text has just been stored so by the scanner,
+// and a wider load of it would wait for those stores to finish.
+unsigned copy_field(char *dst, const char *t, size_t n) {
     unsigned c = 0;
-    for (; *t; t++)
-        c |= DigitClass[(unsigned char)*t];
+    for (size_t i = 0; i < n; i++) {
+        dst[i] = t[i];
+        c |= DigitClass[(unsigned char)t[i]];
+    }
+    dst[n] = '\0';
     return c;
-}
-bool undefined(const char *t) {
-    return text_class(t) != 0;
 }
 
 // Decimal value of the leading digits (0 if none); long texts saturate.
@@ -81,17 +112,23 @@ void step_to(float t) {
     }
 }
 
-void drive(int si, const char *text, unsigned cls) {
+// One field as the expansion reads it: the text and what was noted of it.
+struct FieldRef {
+    const char *text;
+    FieldInfo info;
+};
+
+void drive(int si, const FieldRef &f) {
     if (Signal[si].size > 1) {
-        if (cls & HasZ) {
+        if (f.info.cls & HasZ) {
             out_mem(Vecfp, "c * ", 4);
         } else {
             out_mem(Vecfp, "i 'h", 4);
-            out_str(Vecfp, text);
+            out_mem(Vecfp, f.text, f.info.len);
             out_char(Vecfp, ' ');
         }
     } else {
-        out_mem(Vecfp, text[0] == '0' ? "l " : text[0] == '1' ? "h " : "z ", 2);
+        out_mem(Vecfp, f.text[0] == '0' ? "l " : f.text[0] == '1' ? "h " : "z ", 2);
     }
     out_name(si);
     out_char(Vecfp, '\n');
@@ -103,12 +140,12 @@ void release(int si) {
     out_char(Vecfp, '\n');
 }
 
-void test(int si, const char *text, int r) {
+void test(int si, const FieldRef &f, int r) {
     if ((float)r < Clocks2Test) return;
     out_mem(Vecfp, "t ", 2);
     out_name(si);
     out_mem(Vecfp, " 'h", 3);
-    out_str(Vecfp, text);
+    out_mem(Vecfp, f.text, f.info.len);
     out_char(Vecfp, '\n');
 }
 
@@ -124,17 +161,22 @@ void progress(int r) {
             (double)((float)r * FastClkPeriod));
 }
 
-// Where one expansion reads its texts: a row of nSigs texts per signal, and
-// in Verilog mode the batch, from which each signal is read at row b'.
+// Where one expansion reads its fields: a row of nSigs fields per signal
+// (direct mode: V0), or in Verilog mode the batch, from which each signal
+// is read at row b'.
 struct RowView {
-    FieldText *row;   // direct mode: V0
-    FieldText *batch; // Verilog mode: VecBuffer
-    int b;            // Verilog mode: row within the batch
+    const Fields &fields;
+    bool batch;
+    int b; // Verilog mode: row within the batch
 
-    const char *text(int sig, int multiple) const {
-        if (!batch) return row[sig];
-        int bp = multiple * (b / multiple + 1) - 1;
-        return batch[(size_t)bp * (size_t)nSigs + (size_t)sig];
+    size_t index(int sig, int multiple) const {
+        if (!batch) return (size_t)sig;
+        int bp = multiple == 1 ? b : multiple * (b / multiple + 1) - 1;
+        return (size_t)bp * (size_t)nSigs + (size_t)sig;
+    }
+    FieldRef field(int sig, int multiple) const {
+        size_t i = index(sig, multiple);
+        return {fields.text[i], fields.info[i]};
     }
 };
 
@@ -142,8 +184,8 @@ struct RowView {
 // when its text is undefined).
 int qualified(const SigDef &s, const RowView &v) {
     if (!s.valid) return 1;
-    const char *vt = v.text(s.val_sig_indx, s.multiple);
-    return undefined(vt) ? 0 : field_value(vt);
+    FieldRef vf = v.field(s.val_sig_indx, s.multiple);
+    return vf.info.cls != 0 ? 0 : field_value(vf.text);
 }
 
 // One row's expansion: the row r, where its texts are read, and whether it
@@ -154,58 +196,61 @@ struct RowCtx {
     bool verilog;
 };
 
+// Whether a field's text differs from the value last applied to signal si.
+bool differs_from_applied(const FieldRef &f, int si) {
+    return f.info.len != V1.info[si].len || memcmp(f.text, V1.text[si], f.info.len) != 0;
+}
+
 // An input is driven at its edge when its value is defined and differs from
 // the value applied before (the first time always).
-void expand_input(const RowCtx &x, const SortTable &ent, const SigDef &s, const char *text,
+void expand_input(const RowCtx &x, const SortTable &ent, const SigDef &s, const FieldRef &f,
                   int phase) {
     if (phase != s.edgev) return;
-    unsigned cls = text_class(text);
     bool first = x.verilog ? cum_vec_cnt <= s.multiple - 1 : x.r == s.multiple - 1;
-    if (!(cls & HasX) && (first || strcmp(text, V1[ent.indx]) != 0)) {
+    if (!(f.info.cls & HasX) && (first || differs_from_applied(f, ent.indx))) {
         step_to(ent.time);
-        drive(ent.indx, text, cls);
+        drive(ent.indx, f);
     }
 }
 
 // An output is tested at its strobe when it is valid and its text defined.
-void expand_output(const RowCtx &x, const SortTable &ent, const SigDef &s, const char *text,
+void expand_output(const RowCtx &x, const SortTable &ent, const SigDef &s, const FieldRef &f,
                    int phase) {
-    if (phase == s.strobev && qualified(s, x.v) != 0 && text_class(text) == 0) {
+    if (phase == s.strobev && f.info.cls == 0 && qualified(s, x.v) != 0) {
         step_to(ent.time);
-        test(ent.indx, text, x.r);
+        test(ent.indx, f, x.r);
     }
 }
 
 // The enable decides who drives: oe not 0, the converter (drive at the edge
 // entry); 0, the device (release at the edge entry, test at the strobe
 // entry).
-void expand_bidir(const RowCtx &x, const SortTable &ent, const SigDef &s, const char *text,
+void expand_bidir(const RowCtx &x, const SortTable &ent, const SigDef &s, const FieldRef &f,
                   int phase) {
-    const char *et = x.v.text(s.oe_sig_indx, s.multiple);
-    if (undefined(et)) return;
-    int oe = field_value(et) ^ s.polarity;
+    FieldRef ef = x.v.field(s.oe_sig_indx, s.multiple);
+    if (ef.info.cls != 0) return;
+    int oe = field_value(ef.text) ^ s.polarity;
     if (ent.bidir == 0) {
-        unsigned cls = text_class(text);
-        if (phase == s.edgev && !(cls & HasX)) {
+        if (phase == s.edgev && !(f.info.cls & HasX)) {
             step_to(ent.time);
             if (oe != 0)
-                drive(ent.indx, text, cls);
+                drive(ent.indx, f);
             else
                 release(ent.indx);
         }
     } else if (oe == 0) {
-        expand_output(x, ent, s, text, phase);
+        expand_output(x, ent, s, f, phase);
     }
 }
 
 // What a driven signal keeps as its applied value after the row.
-void keep_applied(const RowCtx &x, int si, const SigDef &s, const char *text, int phase) {
+void keep_applied(const RowCtx &x, int si, const SigDef &s, int phase) {
     if (x.verilog) {
         // Verilog mode: the applied value is the one sampled at b'.
-        if (phase == s.edgev) memcpy(V1[si], text, FieldLen);
+        if (phase == s.edgev) V1.copy((size_t)si, x.v.fields, x.v.index(si, s.multiple));
     } else if (phase != s.edgev) {
         // A signal's value changes only in the fast cycle of its edge.
-        memcpy(V0[si], V1[si], FieldLen);
+        V0.copy((size_t)si, V1, (size_t)si);
     }
 }
 
@@ -214,25 +259,25 @@ void keep_applied(const RowCtx &x, int si, const SigDef &s, const char *text, in
 void expand(int r, const RowView &v, int phase_row) {
     last_st = 0.0f;
     progress(r);
-    RowCtx x{r, v, v.batch != nullptr};
+    RowCtx x{r, v, v.batch};
     for (int e = 0; e < nvSigs; e++) {
         const SortTable &ent = SortTab[e];
         int si = ent.indx;
         const SigDef &s = Signal[si];
         if (s.type == VSTP_VALID) continue;
         int phase = s.multiple == 1 ? 0 : phase_row % s.multiple;
-        const char *text = v.text(si, s.multiple);
+        FieldRef f = v.field(si, s.multiple);
         switch (s.type) {
         case VSTP_INPUT:
-            expand_input(x, ent, s, text, phase);
-            keep_applied(x, si, s, text, phase);
+            expand_input(x, ent, s, f, phase);
+            keep_applied(x, si, s, phase);
             break;
         case VSTP_OUTPUT:
-            expand_output(x, ent, s, text, phase);
+            expand_output(x, ent, s, f, phase);
             break;
         case VSTP_BIDIR:
-            expand_bidir(x, ent, s, text, phase);
-            keep_applied(x, si, s, text, phase);
+            expand_bidir(x, ent, s, f, phase);
+            keep_applied(x, si, s, phase);
             break;
         case VSTP_VALID:
             break;
@@ -243,40 +288,52 @@ void expand(int r, const RowView &v, int phase_row) {
 
 void expand_batch() {
     for (int b = 0; b < nVecsSlowClk; b++) {
-        RowView v{nullptr, VecBuffer, b};
+        RowView v{VecBuffer, true, b};
         expand(cum_vec_cnt, v, b);
         cum_vec_cnt++;
     }
 }
 
+// The fields of the next row go to V0, or in Verilog mode straight into
+// their row of the batch.
+void fill_next_row() {
+    if (!VerilogMode) {
+        Fill = V0;
+        return;
+    }
+    size_t at = (size_t)vec_cnt * (size_t)nSigs;
+    Fill = Fields{VecBuffer.text + at, VecBuffer.info + at};
+}
+
 } // namespace
 
 void rows_alloc_fields() {
-    if (V0) return;
+    if (V0.text) return;
     V0 = new_fields((size_t)nSigs);
     V1 = new_fields((size_t)nSigs);
 }
 
 void rows_alloc_batch() {
-    if (!VecBuffer) VecBuffer = new_fields((size_t)nVecsSlowClk * (size_t)nSigs);
+    if (!VecBuffer.text) VecBuffer = new_fields((size_t)nVecsSlowClk * (size_t)nSigs);
 }
 
 void rows_begin() {
     for (int i = 0; i < nSigs; i++)
         NameLen[i] = (int)strlen(Signal[i].sig_name);
+    fill_next_row();
 }
 
 // Field texts of a row.  A bus field must never be cut (it would drive or
 // test another value), so a text longer than a field holds ends the run.
-void vector_field(const char *text) {
+// `len` is the length of the whole token text; the text itself may be cut.
+void vector_field(const char *text, size_t len) {
     if (!VectorPhase)
         fatal(911, "Error: vector row before the end of the header, line %d\n", line_num + 1);
     if (CurSig < nSigs) {
-        size_t n = strlen(text);
-        if (n > FieldLen - 1)
+        if (len > FieldLen - 1)
             fatal(911, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
                   FieldLen - 1);
-        memcpy(V0[CurSig], text, n + 1);
+        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text, len)};
     }
     if (CurSig < INT_MAX) CurSig++;
 }
@@ -288,19 +345,19 @@ void row_step() {
               " doesn't match number of vectors(%d)\n",
               nSigs, CurSig);
     if (!VerilogMode) {
-        RowView v{V0, nullptr, 0};
+        RowView v{V0, false, 0};
         expand(nVecs, v, nVecs);
-        FieldText *t = V0;
+        Fields t = V0;
         V0 = V1;
         V1 = t;
     } else {
-        memcpy(VecBuffer + (size_t)vec_cnt * (size_t)nSigs, V0, (size_t)nSigs * sizeof(FieldText));
         vec_cnt++;
         if (vec_cnt == nVecsSlowClk) {
             expand_batch();
             vec_cnt = 0;
         }
     }
+    fill_next_row();
     CurSig = 0;
     nVecs++;
 }

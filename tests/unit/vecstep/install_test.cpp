@@ -29,7 +29,7 @@ TEST_P(HeaderNumbers, ValueOfTheLongestNumberPrefix) {
     VectorPhase = 0;
     std::string text = c.text;
     install_number(text.c_str(), text.size(), c.base);
-    EXPECT_EQ(yylval.ival, c.value) << c.text;
+    EXPECT_EQ(yylval->ival, c.value) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,29 +53,29 @@ TEST(VectorFields, CarryTheirTextIncludingTheHexPrefix) {
     VectorPhase = 1;
     std::string hex = "0x1F";
     install_number(hex.c_str(), hex.size(), 16);
-    EXPECT_STREQ(yylval.name, "0x1F");
+    EXPECT_STREQ(yylval->name, "0x1F");
     std::string dec = "01xz";
     install_number(dec.c_str(), dec.size(), 10);
-    EXPECT_STREQ(yylval.name, "01xz");
+    EXPECT_STREQ(yylval->name, "01xz");
     VectorPhase = 0;
 }
 
 TEST(Names, AreCutAt255Characters) {
     std::string name(300, 'n');
     install(name.c_str(), name.size());
-    EXPECT_EQ(std::string(yylval.name), std::string(255, 'n'));
+    EXPECT_EQ(std::string(yylval->name), std::string(255, 'n'));
     std::string shorter = "ab";
     install(shorter.c_str(), shorter.size());
-    EXPECT_STREQ(yylval.name, "ab");
+    EXPECT_STREQ(yylval->name, "ab");
 }
 
 TEST(Fractions, AreTheNearestDoubleNarrowedToFloat) {
     install_float("0.1");
-    EXPECT_EQ(yylval.fval, (float)0.1);
+    EXPECT_EQ(yylval->fval, (float)0.1);
     install_float(".5");
-    EXPECT_EQ(yylval.fval, 0.5f);
+    EXPECT_EQ(yylval->fval, 0.5f);
     install_float("16777217.0"); // not a float: rounds to even
-    EXPECT_EQ(yylval.fval, 16777216.0f);
+    EXPECT_EQ(yylval->fval, 16777216.0f);
 }
 
 TEST(Truncation, NeverLeavesTheIntRange) {
