@@ -15,6 +15,7 @@ long long nVecs;
 namespace {
 
 char VecArray[MaxSignals][NameSize]; // the values of the row being read
+char LastRow[MaxSignals][NameSize];  // the values as the last written row left them
 int CurSig;                          // position that the next value fills
 
 std::string TableFileLabel = "the table file (standard error)";
@@ -36,6 +37,11 @@ void write_row() {
         out_char(TableFile, ' ');
     }
     out_mem(TableFile, ";\n", 2);
+}
+
+// The positions the current row has filled so far.
+int filled() {
+    return CurSig < MaxSignals ? CurSig : MaxSignals;
 }
 
 } // namespace
@@ -82,7 +88,16 @@ void check_row_values() {
 
 void end_row() {
     check_row_values();
+    for (int i = 0, n = filled(); i < n; i++) std::strcpy(LastRow[i], VecArray[i]);
     nVecs++;
     CurSig = 0;
     write_row();
+}
+
+// A row dropped before its end: the values it had read are forgotten, so
+// the next row starts at the first position and a value it leaves out
+// repeats the last written row, not the dropped one.
+void drop_row() {
+    for (int i = 0, n = filled(); i < n; i++) std::strcpy(VecArray[i], LastRow[i]);
+    CurSig = 0;
 }
