@@ -116,6 +116,7 @@ void memory_file_open(const char *path);
 const char *field_text(const char *name);
 void add_vector_field(const char *text);
 void end_vector_line();
+void drop_vector_line();
 void bad_row();
 
 // Module writer (vecdrive_module.cpp): the module for the plug-in, or with

@@ -88,7 +88,8 @@ void check_row_values() {
 
 void end_row() {
     check_row_values();
-    for (int i = 0, n = filled(); i < n; i++) std::strcpy(LastRow[i], VecArray[i]);
+    for (int i = 0, n = filled(); i < n; i++)
+        std::strcpy(LastRow[i], VecArray[i]);
     nVecs++;
     CurSig = 0;
     write_row();
@@ -98,6 +99,7 @@ void end_row() {
 // the next row starts at the first position and a value it leaves out
 // repeats the last written row, not the dropped one.
 void drop_row() {
-    for (int i = 0, n = filled(); i < n; i++) std::strcpy(VecArray[i], LastRow[i]);
+    for (int i = 0, n = filled(); i < n; i++)
+        std::strcpy(VecArray[i], LastRow[i]);
     CurSig = 0;
 }
