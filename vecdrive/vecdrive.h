@@ -125,6 +125,7 @@ void streams_init();
 void memory_file_open(const char *path);
 void add_vector_field(const char *text, size_t len);
 void end_vector_line();
+void drop_vector_line();
 void bad_row();
 
 // Module writer (vecdrive_module.cpp): the module for the plug-in, or with

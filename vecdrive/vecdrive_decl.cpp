@@ -23,6 +23,7 @@ int NamesChecked; // signals whose valid and enable names have been found
 int CurEdge;      // edge time of the next signal reference
 int CurStrobe;    // strobe time of the next signal reference
 int ClkPhase;     // phases stored so far for the clock being declared
+int BadStatement; // the line being read went through `statement: error`
 
 // A name must fit its field whole: a name cut short would be a different
 // signal in the module text.
@@ -172,8 +173,18 @@ void empty_line() {
 }
 
 // A finished declaration line: a clock line commits the clock slot, any
-// other line (a bad one included) the signal slot.
+// other line (a bad one in the header included) the signal slot.  After the
+// header a line that ends in error is a vector row the grammar could not
+// read: it is dropped whole, as no signal and no row, so the rows after it
+// keep their fields in the right slots.
 void end_statement_line() {
+    if (BadStatement) {
+        BadStatement = 0;
+        if (VectorPhase != 0) {
+            drop_vector_line();
+            return;
+        }
+    }
     if (ClkSig == 1) {
         ClkSig = 0;
         if (nClocks == MaxClocks)
@@ -189,6 +200,7 @@ void end_statement_line() {
 // A declaration line the grammar does not know: reported on standard
 // output with the text of the last token that carried one.
 void bad_statement() {
+    BadStatement = 1;
     out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", last_token_text());
 }
 

@@ -18,6 +18,8 @@ namespace {
 
 char VecArray[MaxSignals][FieldLen]; // the texts of the row being read
 int VecLen[MaxSignals];              // the length of each text in VecArray
+char LastRow[MaxSignals][FieldLen];  // VecArray as the last written row left it
+int LastLen[MaxSignals];             // and VecLen
 int CurSig;                          // fields read so far in the row
 
 std::string MemFileLabel = "memory file (standard error)";
@@ -63,6 +65,11 @@ void write_row_line() {
     out_fields(MemFile, VecArray[0], FieldLen, VecLen, nSigs, '_', "\n");
 }
 
+// The slots the current row has filled so far.
+int filled() {
+    return CurSig < MaxSignals ? CurSig : MaxSignals;
+}
+
 } // namespace
 
 // The memory file goes to standard error until -o names a file; the module
@@ -97,8 +104,23 @@ void add_vector_field(const char *text, size_t len) {
 void end_vector_line() {
     check_row_fields();
     write_row_line();
+    for (int i = 0, n = filled(); i < n; i++) {
+        memcpy(LastRow[i], VecArray[i], static_cast<size_t>(VecLen[i]) + 1);
+        LastLen[i] = VecLen[i];
+    }
     CurSig = 0;
     if (nVecs < INT_MAX) nVecs++;
+}
+
+// A row dropped before its end: the fields it had read are forgotten, so
+// the next row starts at the first slot and a field it leaves out repeats
+// the last written row, not the dropped one.
+void drop_vector_line() {
+    for (int i = 0, n = filled(); i < n; i++) {
+        memcpy(VecArray[i], LastRow[i], static_cast<size_t>(LastLen[i]) + 1);
+        VecLen[i] = LastLen[i];
+    }
+    CurSig = 0;
 }
 
 // A row the grammar does not know: reported on standard output.

@@ -134,6 +134,7 @@ void table_file_open(const char *path);
 void empty_line();
 void add_value(const NameType &v, int skip);
 void end_row();
+void drop_row();
 void bad_row();
 
 // The tester program (vecpins_program.cpp), on standard output; `table` is

@@ -23,6 +23,7 @@ int CurEdge;      // default edge time of the next signal reference
 int CurStrobe;    // default strobe time of the next signal reference
 int ClkPhase;     // phases stored so far for the clock being declared
 int NamesChecked; // signals whose valid and enable names have been found
+int BadStatement; // the line being read went through `statement: error`
 
 SigDef &work() {
     return Signal[nSigs];
@@ -133,7 +134,18 @@ void check_qualifier_names() {
     }
 }
 
+// A line that ends in error after the header is a vector row the grammar
+// could not read: it is dropped whole, as no signal and no row, so the rows
+// after it keep their values in the right pins.  In the header the line is
+// committed as a signal with whatever its record holds.
 void commit_statement() {
+    if (BadStatement) {
+        BadStatement = 0;
+        if (VectorPhase) {
+            drop_row();
+            return;
+        }
+    }
     if (ClkSig) {
         ClkSig = 0;
         nClocks++;
@@ -151,6 +163,7 @@ static const char *current_text() {
 
 // A declaration line the grammar does not know, on standard output.
 void bad_statement() {
+    BadStatement = 1;
     out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", current_text());
 }
 

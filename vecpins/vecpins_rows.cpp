@@ -16,6 +16,8 @@ namespace {
 
 char VecArray[MaxSignals][NameSize]; // the values of the row being read
 int VecLen[MaxSignals];              // the length of each value in VecArray
+char LastRow[MaxSignals][NameSize];  // the values as the last written row left them
+int LastLen[MaxSignals];             // the length of each value in LastRow
 int CurSig;                          // position that the next value fills
 
 std::string TableFileLabel = "the table file (standard error)";
@@ -35,6 +37,11 @@ void write_pin_order() {
 // end, built from the kept lengths.
 void write_row() {
     out_fields(TableFile, VecArray[0], NameSize, VecLen, nSigs, ' ', ";\n");
+}
+
+// The positions the current row has filled so far.
+int filled() {
+    return CurSig < MaxSignals ? CurSig : MaxSignals;
 }
 
 } // namespace
@@ -85,7 +92,22 @@ void check_row_values() {
 
 void end_row() {
     check_row_values();
+    for (int i = 0, n = filled(); i < n; i++) {
+        memcpy(LastRow[i], VecArray[i], static_cast<size_t>(VecLen[i]) + 1);
+        LastLen[i] = VecLen[i];
+    }
     nVecs++;
     CurSig = 0;
     write_row();
+}
+
+// A row dropped before its end: the values it had read are forgotten, so
+// the next row starts at the first position and a value it leaves out
+// repeats the last written row, not the dropped one.
+void drop_row() {
+    for (int i = 0, n = filled(); i < n; i++) {
+        memcpy(VecArray[i], LastRow[i], static_cast<size_t>(LastLen[i]) + 1);
+        VecLen[i] = LastLen[i];
+    }
+    CurSig = 0;
 }
