@@ -177,6 +177,8 @@ void rows_alloc_batch();  // ... and in Verilog mode the batch of rows
 void rows_begin();        // the header has ended: prepare the row expansion
 void vector_field(const char *text, size_t len);
 void row_step();
+void mark_bad_row(); // a syntax error in the row being read
+bool drop_bad_row(); // at a row line's end: drops the row if it was bad
 
 // ---- the script and the table (vecstep_io.cpp) ----------------------------
 

@@ -308,6 +308,9 @@ void end_decl_line() {
 // ---- end of the header -------------------------------------------------------------
 
 void end_header() {
+    // An empty line that ends a bad row line: the row is dropped and the
+    // line then acts as any empty line.
+    drop_bad_row();
     rows_alloc_fields();
     FastClkPeriod = 1.0e9f;
     SlowClkPeriod = 0.0f;
@@ -330,7 +333,9 @@ void end_header() {
     VectorPhase = 1;
 }
 
-// A bad line is dropped; its newline then reads as an empty line.
+// A bad line is dropped; its newline then reads as an empty line.  After
+// the header it is a row line: its row is dropped when the line ends.
 void bad_statement(int token) {
     message("Statement, Unrecognized statement syntax: %d\n", token);
+    if (VectorPhase) mark_bad_row();
 }

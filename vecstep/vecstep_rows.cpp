@@ -18,6 +18,7 @@ int CurSig = 0;      // fields read so far in the row
 int nVecs = 0;       // rows read so far
 int vec_cnt = 0;     // Verilog mode: rows in the batch so far
 int cum_vec_cnt = 0; // Verilog mode: rows expanded so far
+bool BadRow = false; // the row being read had a syntax error
 
 // What the expansion needs to know of a field text without reading it
 // again: its length and its x/z digits (a DigitClass set), noted once when
@@ -338,7 +339,25 @@ void vector_field(const char *text, size_t len) {
     if (CurSig < INT_MAX) CurSig++;
 }
 
+// A row line with a syntax error: the parser drops the tokens up to the
+// error but goes on reading the rest of the line, whose fields would join
+// those read before it (or the next line's).  The row is dropped whole when
+// its line ends.
+void mark_bad_row() {
+    BadRow = true;
+}
+
+// At the end of a row line: if it was marked bad, forget the fields it read
+// (the next row fills every slot again) and say so.
+bool drop_bad_row() {
+    if (!BadRow) return false;
+    BadRow = false;
+    CurSig = 0;
+    return true;
+}
+
 void row_step() {
+    if (drop_bad_row()) return;
     if (CurSig != nSigs)
         fatal(911,
               "ERROR: number of signals in header(%d)"
