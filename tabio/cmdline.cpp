@@ -15,6 +15,7 @@
 #include "options.h"
 #include "outfile.h"
 #include "outstream.h"
+#include "tablein.h"
 
 namespace {
 
@@ -111,17 +112,8 @@ void cmd_usage(OutStream &out, const char *fmt, const char *prog) {
     exit(0);
 }
 
-void cmd_check_table(const char *table) {
-    if (!table) return;
-    // A FIFO or device is opened once only, by the reader: opening it here
-    // could wait for a writer or take data meant for the run.
-    struct stat st;
-    if (stat(table, &st) == 0 && !S_ISREG(st.st_mode)) return;
-    int fd = open(table, O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        close(fd);
-        return;
-    }
+void cmd_open_table(const char *table) {
+    if (!table || table_try_open(table)) return;
     int err = errno;
     // Nothing was converted: a file that was there stays as it was (the
     // operands may have been swapped: -o in.tab out.sim); a new one is left

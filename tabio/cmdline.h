@@ -12,8 +12,8 @@
 //     const char *table = cmd_table(argc, argv, short_usage);
 //     cmd_check_files(table, writes_stdout);
 //     cmd_open_outputs(open);         // each -o, in the order given
-//     cmd_check_table(table);
-//     open the table, run
+//     cmd_open_table(table);
+//     run
 //
 // So a command line refused for a bad option value, an extra operand or an
 // output that is the input leaves every file as it was: the -o files are
@@ -58,12 +58,13 @@ const char *cmd_table(int argc, char **argv, const char *short_usage);
 // descriptor 0 and named "standard input".
 void cmd_check_files(const char *table, bool writes_stdout);
 
-// Ends the run with "TABLE: reason" (perror), status 1, when the table
-// cannot be opened, after the -o files were opened (so that an -o that
+// Opens the table (standard input stays the table when none is named), or
+// ends the run with "TABLE: reason" (perror), status 1, after the -o files
+// were opened (so that an -o that
 // cannot be created is reported first).  An -o file that existed before is
 // then left as it was: with the operands swapped (-o in.tab out.sim) the
 // table would otherwise be emptied; a new one stays created and empty.
-void cmd_check_table(const char *table);
+void cmd_open_table(const char *table);
 
 // Option numbers, read whole (tabio/options.h).  A value that is not a
 // number ends the run with "TOOL: -X VALUE: not a number", status 1; a

@@ -12,15 +12,19 @@
 
 TableIn Table;
 
-void table_open(const char *path) {
+bool table_try_open(const char *path) {
     int fd = open(path, O_RDONLY);
-    if (fd < 0) {
-        perror(path);
-        exit(1);
-    }
+    if (fd < 0) return false;
     if (Table.fd > 0) close(Table.fd); // a table opened before
     Table.fd = fd;
     Table.name = path;
+    return true;
+}
+
+void table_open(const char *path) {
+    if (table_try_open(path)) return;
+    perror(path);
+    exit(1);
 }
 
 void table_close() {

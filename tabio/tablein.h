@@ -47,6 +47,8 @@ inline void count_line_end(const char *text, size_t len) {
 // Opens the table file; one that cannot be opened ends the run with the
 // system's message for the path, status 1.
 void table_open(const char *path);
+// Opens the table file, or returns false with errno set.
+bool table_try_open(const char *path);
 void table_close();
 
 // Reads at most max_size bytes of the table into buf and returns how many;

@@ -66,8 +66,7 @@ int main(int argc, char **argv) {
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, true);
     cmd_open_outputs(memory_file_open);
-    cmd_check_table(table);
-    if (table) table_open(table);
+    cmd_open_table(table);
 
     yyparse();
     table_close();

@@ -68,9 +68,8 @@ int main(int argc, char **argv) {
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, true);
     cmd_open_outputs(table_file_open);
-    cmd_check_table(table);
+    cmd_open_table(table);
     if (table) {
-        table_open(table);
         if (!table_named) {
             const char *slash = std::strrchr(table, '/');
             TableName = cut_at_last_dot(slash != nullptr ? slash + 1 : table);

@@ -105,8 +105,7 @@ int main(int argc, char **argv) {
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, false);
     cmd_open_outputs(script_open);
-    cmd_check_table(table);
-    if (table) table_open(table);
+    cmd_open_table(table);
 
     out_str(Vecfp, ScriptHead);
     yyparse();
