@@ -78,6 +78,7 @@ template <uint32_t kTurn> struct TurnLanes {
 // The swapped keys of a turn's two registers from key on, one per lane.
 template <class Lanes>
 [[gnu::always_inline]] inline void setSwappedKeys(Lanes (&keys)[2], uint32_t key) {
+    // A turn has as many words as a register has bytes.
     alignas(64) static constexpr TurnLanes<sizeof(Lanes)> kLaneNumbers;
     __builtin_memcpy(keys, kLaneNumbers.lanes, sizeof keys);
     for (Lanes &k : keys) {
@@ -115,9 +116,9 @@ template <class Lanes, class Wide>
     return sum;
 }
 
-// The masks of a partial turn, for kLanes words a register: in lanes
-// [kTurn - n, 2 kTurn - n) the first n are all ones (a turn's first n words),
-// in lanes [n, kTurn + n) the last n are (its last n words).
+// The masks of a partial turn: kTurn lanes of zeros, kTurn of ones, kTurn
+// of zeros.  The kTurn lanes from 2 kTurn - n on keep a turn's first n
+// words; those from n on keep its last n words.
 template <uint32_t kTurn> struct TurnMasks {
     uint16_t lanes[3 * kTurn];
     constexpr TurnMasks() : lanes() {
