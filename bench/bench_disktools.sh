@@ -65,6 +65,11 @@ echo "          processor time (user + system) / cat's: $(ratio "$(cpu 4)" "$(cp
 row tccsum "/ its 20480-byte reads alone (tcc_reads), $best chosen at run time" \
     "$(median_ratio "$work/tcc.json" 0 4)" "(near 1)"
 echo "          processor time (user + system) / the reads': $(ratio "$(cpu 0)" "$(cpu 4)")"
+# What the checksum itself costs, with every adder this processor runs:
+# each block summed right after its read, timed within one process (the
+# least of 5 passes, so less disturbed by other work than whole runs).
+echo "tccsum's sums of the image and its reads, timed block by block (tcc_adders):"
+"$BIN/tcc_adders" "$image" 5 | sed 's/^/          /'
 
 loop='for i in $(seq 1000); do %s 0 100 1000000 >/dev/null; done'
 # shellcheck disable=SC2059
