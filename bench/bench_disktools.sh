@@ -33,6 +33,9 @@ print(sum(r[k] for k in sys.argv[3].split()))' "$1" "$2" "${3:-mean}"
 }
 ratio() { python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
 
+# The build measured: the build type of the CMake build that holds BIN.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BIN/../CMakeCache.txt" 2>/dev/null || true)
+echo "build: ${build_type:-unknown} ($BIN)"
 echo "image: $(stat -c %s "$image") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 # tccsum of the build, the same sources at -O2, held to the AVX2 and to the
 # SSE2 adder (bench/CMakeLists.txt), and tccsum's reads alone (tcc_reads),
@@ -46,16 +49,27 @@ best=SSE2
 grep -qw avx2 /proc/cpuinfo && best=AVX2
 grep -qw avx512bw /proc/cpuinfo && best=AVX-512
 if [ "$best" = SSE2 ]; then aim="<= 1.45"; else aim="<= 1.3"; fi
-cpu_ratio() { ratio "$(mean "$work/tcc.json" "$1" "user system")" "$(mean "$work/tcc.json" 5 "user system")"; }
+cpu() { mean "$work/tcc.json" "$1" "user system"; }
 tcc_row() { # INDEX MEASURE AIM
     row tccsum "$2" "$(median_ratio "$work/tcc.json" "$1" 5)" "$3"
-    echo "          processor time (user + system) / cat's: $(cpu_ratio "$1")"
+    echo "          processor time (user + system) / cat's: $(ratio "$(cpu "$1")" "$(cpu 5)")," \
+        "/ the reads': $(ratio "$(cpu "$1")" "$(cpu 4)")"
 }
 tcc_row 0 "/ cat image > /dev/null, 128 MB cached, $best chosen at run time" "$aim"
 tcc_row 1 "same, built at -O2, $best" "$aim"
 [ "$best" = SSE2 ] || tcc_row 2 "same, AVX2 only" "<= 1.3"
 tcc_row 3 "same, SSE2 only" "<= 1.45"
-tcc_row 4 "tccsum's 20480-byte reads alone (the floor) / cat" "(floor)"
+row tccsum "tccsum's 20480-byte reads alone (the floor) / cat" \
+    "$(median_ratio "$work/tcc.json" 4 5)" "(floor)"
+echo "          processor time (user + system) / cat's: $(ratio "$(cpu 4)" "$(cpu 5)")"
+row tccsum "/ its 20480-byte reads alone (tcc_reads), $best chosen at run time" \
+    "$(median_ratio "$work/tcc.json" 0 4)" "(near 1)"
+echo "          processor time (user + system) / the reads': $(ratio "$(cpu 0)" "$(cpu 4)")"
+# What the checksum itself costs, with every adder this processor runs:
+# each block summed right after its read, timed within one process (the
+# least of 5 passes, so less disturbed by other work than whole runs).
+echo "tccsum's sums of the image and its reads, timed block by block (tcc_adders):"
+"$BIN/tcc_adders" "$image" 5 | sed 's/^/          /'
 
 loop='for i in $(seq 1000); do %s 0 100 1000000 >/dev/null; done'
 # shellcheck disable=SC2059

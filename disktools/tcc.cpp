@@ -12,7 +12,9 @@
 #include "country_code.h"
 #include "table.h"
 
-uint8_t fileBuffer[kFileBufferSize];
+// On a cache-line boundary: the reads fill whole lines and the widest run
+// adder's loads never straddle two.
+alignas(64) uint8_t fileBuffer[kFileBufferSize];
 int remainInBuffer = 0;
 const uint8_t *pointer = fileBuffer;
 

@@ -1,21 +1,15 @@
 // The inner sum of the check code: key XOR word over a run of big-endian
 // words whose keys do not wrap.  The plain loop is the definition; the vector
-// versions compute the same 32-bit sum 32, 16 or 8 words at a time on
+// versions compute the same 32-bit sum 16, 32 or 64 words at a time on
 // processors that have the instructions, chosen once per run of the program.
-//
-// How the vector versions keep to the definition: every key of a run is at
-// most 0xFFF0, so a key and a word both fit a 16-bit lane and so does their
-// XOR.  Flipping the top bit of that value (done once, in the keys) turns the
-// unsigned range 0 .. 65535 into the signed range -32768 .. 32767, so the
-// signed multiply-add of pairs against ones adds two of them into a 32-bit
-// lane without loss.  The lanes may wrap: the sum is only ever taken modulo
-// 2^32.  Adding back 32768 for every word undoes the flip.
+// They are written with the compiler's vector types, one body for every
+// width; how they keep to the definition is told with them below.
 #include "tcc.h"
 
+#include <algorithm>
 #include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
 #define TCC_X86_KERNELS 1
 #endif
 
@@ -35,123 +29,179 @@ bool alwaysRuns() {
 
 #if TCC_X86_KERNELS
 
-constexpr uint32_t kFlip = 0x8000; // top bit of a 16-bit lane
+// One register of 16-bit lanes of each width, and as many 32-bit lanes.
+typedef uint16_t Lanes8x16 __attribute__((vector_size(16)));
+typedef uint16_t Lanes16x16 __attribute__((vector_size(32)));
+typedef uint16_t Lanes32x16 __attribute__((vector_size(64)));
+typedef uint32_t Lanes8x32 __attribute__((vector_size(32)));
+typedef uint32_t Lanes16x32 __attribute__((vector_size(64)));
+typedef uint32_t Lanes32x32 __attribute__((vector_size(128)));
 
-// Keys of the first n words of a run from key, top bit flipped: the vector
-// adders load their key lanes from here.
-void flippedKeys(uint16_t *keys, uint32_t n, uint32_t key) {
-    for (uint32_t i = 0; i < n; ++i)
-        keys[i] = static_cast<uint16_t>((key + i) ^ kFlip);
+// A vector run adder takes a turn of two registers of words, each with
+// sums of its own so that the two need not wait for each other.
+//
+// The words are loaded as they lie in memory, so each 16-bit lane holds a
+// word with its two bytes swapped; the keys are kept swapped the same way,
+// and the XOR of the two is the wanted value v with its bytes swapped: its
+// low byte is v's high byte a, its high byte v's low byte b.  Two 16-bit sums
+// per lane then give v's sum 256 * sum(a) + sum(b) without loss: `bytes`, the
+// sum of the lanes shifted down (sum(b), at most 255 a turn), and `values`,
+// the sum of the lanes themselves (256 * sum(b) + sum(a)), which may wrap,
+// since sum(a) = values - 256 * sum(b) modulo 2^16 is exact while it stays
+// below 2^16.  Both stay exact for kMaxTurns turns; then they are added into
+// the 32-bit sum and start again from zero.
+//
+// The swapped keys advance by adding the turn's width to their high byte (the
+// key's low byte).  That byte overflows in every lane at once when the first
+// key of a turn is a multiple of the turn's width, as 256 is: each overflow
+// then adds one to the lanes' low byte (the key's high byte).  A run is
+// therefore taken as one masked turn up to the first such key, whole turns,
+// and one masked turn over its last words; a run too short for that goes
+// through the plain loop.
+constexpr uint32_t kMaxTurns = 256;
+
+template <class Lanes> struct TurnSums {
+    Lanes values[2] = {};
+    Lanes bytes[2] = {};
+    uint32_t turns = 0;
+};
+
+// The lane numbers of a turn, 0 .. kTurn - 1.
+template <uint32_t kTurn> struct TurnLanes {
+    uint16_t lanes[kTurn];
+    constexpr TurnLanes() : lanes() {
+        for (uint32_t i = 0; i < kTurn; ++i)
+            lanes[i] = static_cast<uint16_t>(i);
+    }
+};
+
+// The swapped keys of a turn's two registers from key on, one per lane.
+template <class Lanes>
+[[gnu::always_inline]] inline void setSwappedKeys(Lanes (&keys)[2], uint32_t key) {
+    // A turn has as many words as a register has bytes.
+    alignas(64) static constexpr TurnLanes<sizeof(Lanes)> kLaneNumbers;
+    __builtin_memcpy(keys, kLaneNumbers.lanes, sizeof keys);
+    for (Lanes &k : keys) {
+        k += static_cast<uint16_t>(key);
+        k = (k << 8) | (k >> 8);
+    }
 }
 
-// Ends a run whose first vectorWords words a vector adder summed into the
-// 32-bit lanes: adds the lanes and the flips back to sum, and the words after
-// them with the plain loop.
-uint32_t finishRun(const uint32_t *lanes, size_t nlanes, uint32_t vectorWords, const uint8_t *words,
-                   uint32_t nwords, uint32_t key, uint32_t sum) {
-    for (size_t i = 0; i < nlanes; ++i)
-        sum += lanes[i];
-    sum += vectorWords * kFlip;
-    return addRunPlain(words + 2 * vectorWords, nwords - vectorWords, key + vectorWords, sum);
+// Adds one turn of two registers of words; lanes whose mask is 0 add nothing.
+template <class Lanes>
+[[gnu::always_inline]] inline void addTurn(TurnSums<Lanes> &s, const uint8_t *words,
+                                           const Lanes (&keys)[2], const Lanes (&mask)[2]) {
+    for (int half = 0; half < 2; ++half) {
+        Lanes x;
+        __builtin_memcpy(&x, words + half * sizeof(Lanes), sizeof x);
+        x = (x ^ keys[half]) & mask[half];
+        s.values[half] += x;
+        s.bytes[half] += x >> 8;
+    }
+    ++s.turns;
 }
 
-// Sixteen words a turn in two halves with their own sums, so that one
-// half's multiply-add need not wait for the other's.
+// Adds the turn sums into the 32-bit sum and clears them.
+template <class Lanes, class Wide>
+[[gnu::always_inline]] inline uint32_t addTurnSums(TurnSums<Lanes> &s, uint32_t sum) {
+    Wide total = {};
+    for (int half = 0; half < 2; ++half) {
+        const Lanes high = s.values[half] - (s.bytes[half] << 8);
+        total += __builtin_convertvector(high, Wide) * 256u +
+                 __builtin_convertvector(s.bytes[half], Wide);
+    }
+    for (size_t i = 0; i < sizeof(Lanes) / 2; ++i)
+        sum += total[i];
+    s = TurnSums<Lanes>{};
+    return sum;
+}
+
+// The masks of a partial turn: kTurn lanes of zeros, kTurn of ones, kTurn
+// of zeros.  The kTurn lanes from 2 kTurn - n on keep a turn's first n
+// words; those from n on keep its last n words.
+template <uint32_t kTurn> struct TurnMasks {
+    uint16_t lanes[3 * kTurn];
+    constexpr TurnMasks() : lanes() {
+        for (uint32_t i = kTurn; i < 2 * kTurn; ++i)
+            lanes[i] = 0xFFFF;
+    }
+};
+
+template <class Lanes, uint32_t kTurn>
+[[gnu::always_inline]] inline void loadMask(Lanes (&mask)[2], uint32_t at) {
+    alignas(64) static constexpr TurnMasks<kTurn> kMasks;
+    __builtin_memcpy(mask, kMasks.lanes + at, sizeof mask);
+}
+
+template <class Lanes, class Wide>
+[[gnu::always_inline]] inline uint32_t addRunVector(const uint8_t *words, uint32_t nwords,
+                                                    uint32_t key, uint32_t sum) {
+    constexpr uint32_t kLanes = sizeof(Lanes) / 2;
+    constexpr uint32_t kTurn = 2 * kLanes; // words a turn
+    if (nwords < 2 * kTurn) return addRunPlain(words, nwords, key, sum);
+    TurnSums<Lanes> s;
+    Lanes mask[2];
+
+    // Up to the first key that is a multiple of kTurn.
+    const uint32_t head = (kTurn - key % kTurn) % kTurn;
+    if (head > 0) {
+        Lanes keys[2];
+        setSwappedKeys(keys, key);
+        loadMask<Lanes, kTurn>(mask, 2 * kTurn - head);
+        addTurn(s, words, keys, mask);
+        words += 2 * head;
+        key += head;
+        nwords -= head;
+    }
+
+    const Lanes all = Lanes{} + 0xFFFF;
+    const Lanes whole[2] = {all, all};
+    Lanes keys[2];
+    setSwappedKeys(keys, key);
+    for (uint32_t turns = nwords / kTurn; turns > 0;) {
+        // The turns until the key's low byte overflows.
+        const uint32_t chunk = std::min(turns, (256 - key % 256) / kTurn);
+        if (s.turns + chunk > kMaxTurns) sum = addTurnSums<Lanes, Wide>(s, sum);
+#pragma GCC unroll 16
+        for (uint32_t t = 0; t < chunk; ++t) {
+            addTurn(s, words, keys, whole);
+            words += 2 * kTurn;
+            for (Lanes &k : keys)
+                k += static_cast<uint16_t>(kTurn << 8);
+        }
+        key += chunk * kTurn;
+        turns -= chunk;
+        if (key % 256 == 0)
+            for (Lanes &k : keys)
+                k += 1;
+    }
+
+    // The last kTurn words of the run, of which the first ones are counted.
+    const uint32_t tail = nwords % kTurn;
+    if (tail > 0) {
+        const uint32_t back = kTurn - tail;
+        Lanes lastKeys[2];
+        setSwappedKeys(lastKeys, key - back);
+        loadMask<Lanes, kTurn>(mask, tail);
+        if (s.turns + 1 > kMaxTurns) sum = addTurnSums<Lanes, Wide>(s, sum);
+        addTurn(s, words - 2 * back, lastKeys, mask);
+    }
+    return addTurnSums<Lanes, Wide>(s, sum);
+}
+
 __attribute__((target("sse2"))) uint32_t addRunSse2(const uint8_t *words, uint32_t nwords,
                                                     uint32_t key, uint32_t sum) {
-    constexpr uint32_t kLanes = 8;
-    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
-    // Keys of the next sixteen words, top bit flipped.
-    alignas(16) uint16_t firstKeys[2 * kLanes];
-    flippedKeys(firstKeys, 2 * kLanes, key);
-    __m128i keysLow = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys));
-    __m128i keysHigh = _mm_load_si128(reinterpret_cast<const __m128i *>(firstKeys + kLanes));
-    const __m128i step = _mm_set1_epi16(2 * kLanes);
-    const __m128i ones = _mm_set1_epi16(1);
-    __m128i accLow = _mm_setzero_si128();
-    __m128i accHigh = _mm_setzero_si128();
-    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
-        const auto *at = reinterpret_cast<const __m128i *>(words + 2 * i);
-        const __m128i rawLow = _mm_loadu_si128(at);
-        const __m128i rawHigh = _mm_loadu_si128(at + 1);
-        const __m128i wordLow = _mm_or_si128(_mm_slli_epi16(rawLow, 8), _mm_srli_epi16(rawLow, 8));
-        const __m128i wordHigh =
-            _mm_or_si128(_mm_slli_epi16(rawHigh, 8), _mm_srli_epi16(rawHigh, 8));
-        accLow = _mm_add_epi32(accLow, _mm_madd_epi16(_mm_xor_si128(wordLow, keysLow), ones));
-        accHigh = _mm_add_epi32(accHigh, _mm_madd_epi16(_mm_xor_si128(wordHigh, keysHigh), ones));
-        keysLow = _mm_add_epi16(keysLow, step);
-        keysHigh = _mm_add_epi16(keysHigh, step);
-    }
-    alignas(16) uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), _mm_add_epi32(accLow, accHigh));
-    return finishRun(lanes, 4, vectorWords, words, nwords, key, sum);
+    return addRunVector<Lanes8x16, Lanes8x32>(words, nwords, key, sum);
 }
 
-// Thirty-two words a turn, in two halves as above.
 [[maybe_unused]] __attribute__((target("avx2"))) uint32_t
 addRunAvx2(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
-    constexpr uint32_t kLanes = 16;
-    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
-    alignas(32) uint16_t firstKeys[2 * kLanes];
-    flippedKeys(firstKeys, 2 * kLanes, key);
-    __m256i keysLow = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys));
-    __m256i keysHigh = _mm256_load_si256(reinterpret_cast<const __m256i *>(firstKeys + kLanes));
-    const __m256i step = _mm256_set1_epi16(2 * kLanes);
-    const __m256i ones = _mm256_set1_epi16(1);
-    // Swaps the two bytes of every 16-bit lane.
-    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1,
-                                          0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    __m256i accLow = _mm256_setzero_si256();
-    __m256i accHigh = _mm256_setzero_si256();
-    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
-        const auto *at = reinterpret_cast<const __m256i *>(words + 2 * i);
-        const __m256i wordLow = _mm256_shuffle_epi8(_mm256_loadu_si256(at), swap);
-        const __m256i wordHigh = _mm256_shuffle_epi8(_mm256_loadu_si256(at + 1), swap);
-        accLow =
-            _mm256_add_epi32(accLow, _mm256_madd_epi16(_mm256_xor_si256(wordLow, keysLow), ones));
-        accHigh = _mm256_add_epi32(accHigh,
-                                   _mm256_madd_epi16(_mm256_xor_si256(wordHigh, keysHigh), ones));
-        keysLow = _mm256_add_epi16(keysLow, step);
-        keysHigh = _mm256_add_epi16(keysHigh, step);
-    }
-    alignas(32) uint32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), _mm256_add_epi32(accLow, accHigh));
-    return finishRun(lanes, 8, vectorWords, words, nwords, key, sum);
+    return addRunVector<Lanes16x16, Lanes16x32>(words, nwords, key, sum);
 }
 
-// Sixty-four words a turn, in two halves as above, on processors with the
-// 512-bit byte and word instructions.
 [[maybe_unused]] __attribute__((target("avx512bw"))) uint32_t
 addRunAvx512(const uint8_t *words, uint32_t nwords, uint32_t key, uint32_t sum) {
-    constexpr uint32_t kLanes = 32;
-    const uint32_t vectorWords = nwords - nwords % (2 * kLanes);
-    alignas(64) uint16_t firstKeys[2 * kLanes];
-    flippedKeys(firstKeys, 2 * kLanes, key);
-    __m512i keysLow = _mm512_load_si512(firstKeys);
-    __m512i keysHigh = _mm512_load_si512(firstKeys + kLanes);
-    const __m512i step = _mm512_set1_epi16(2 * kLanes);
-    const __m512i ones = _mm512_set1_epi16(1);
-    // Swaps the two bytes of every 16-bit lane (byte indexes within each
-    // 128-bit quarter, eight to a 64-bit element).
-    constexpr long long kSwapLow = 0x0607040502030001, kSwapHigh = 0x0E0F0C0D0A0B0809;
-    const __m512i swap = _mm512_set_epi64(kSwapHigh, kSwapLow, kSwapHigh, kSwapLow, kSwapHigh,
-                                          kSwapLow, kSwapHigh, kSwapLow);
-    __m512i accLow = _mm512_setzero_si512();
-    __m512i accHigh = _mm512_setzero_si512();
-    for (uint32_t i = 0; i < vectorWords; i += 2 * kLanes) {
-        const uint8_t *at = words + 2 * i;
-        const __m512i wordLow = _mm512_shuffle_epi8(_mm512_loadu_si512(at), swap);
-        const __m512i wordHigh = _mm512_shuffle_epi8(_mm512_loadu_si512(at + 64), swap);
-        accLow =
-            _mm512_add_epi32(accLow, _mm512_madd_epi16(_mm512_xor_si512(wordLow, keysLow), ones));
-        accHigh = _mm512_add_epi32(accHigh,
-                                   _mm512_madd_epi16(_mm512_xor_si512(wordHigh, keysHigh), ones));
-        keysLow = _mm512_add_epi16(keysLow, step);
-        keysHigh = _mm512_add_epi16(keysHigh, step);
-    }
-    alignas(64) uint32_t lanes[16];
-    _mm512_store_si512(lanes, _mm512_add_epi32(accLow, accHigh));
-    return finishRun(lanes, 16, vectorWords, words, nwords, key, sum);
+    return addRunVector<Lanes32x16, Lanes32x32>(words, nwords, key, sum);
 }
 
 [[maybe_unused]] bool runsAvx512() {

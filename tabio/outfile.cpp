@@ -175,20 +175,6 @@ bool same_regular(const struct stat &a, const struct stat &b) {
 
 } // namespace
 
-bool stdfds_guard() {
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one: the ones below are open.
-        int null_fd = open("/dev/null", O_RDWR);
-        if (null_fd < 0) return false;
-        if (null_fd != fd) {
-            if (dup2(null_fd, fd) < 0) return false;
-            close(null_fd);
-        }
-    }
-    return true;
-}
-
 bool same_file(const char *path_a, const char *path_b) {
     struct stat a, b;
     return stat(path_a, &a) == 0 && stat(path_b, &b) == 0 && same_regular(a, b);

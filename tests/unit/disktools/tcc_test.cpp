@@ -164,6 +164,33 @@ TEST(TccAddWords, ExtremeWordsAndKeys) {
             }
 }
 
+// Words chosen so that key XOR word is the same value at every key: all
+// ones, or one byte all ones, across a whole cycle of keys.  Vector adders
+// that keep narrow partial sums must take them into the 32-bit sum before
+// the largest values can overflow them.
+TEST(TccAddWords, LargestValuesOverAWholeCycle) {
+    constexpr size_t kWords = 65521 + 5000;
+    for (uint32_t value : {0xFFFFu, 0xFF00u, 0x00FFu})
+        for (uint32_t start : {0u, 1u, 232u, 0xFFF0u - 100}) {
+            Bytes b;
+            uint32_t k = start;
+            for (size_t i = 0; i < kWords; ++i, ++k) {
+                if (k > 0xFFF0) k = 0;
+                b.push_back(static_cast<uint8_t>((value ^ k) >> 8));
+                b.push_back(static_cast<uint8_t>(value ^ k));
+            }
+            for (const TccKernel *kernel : runnableKernels()) {
+                uint32_t plainKey = start;
+                uint32_t fastKey = start;
+                const uint32_t want = plainSum(b.data(), kWords, &plainKey);
+                ASSERT_EQ(want, static_cast<uint32_t>(value * kWords));
+                ASSERT_EQ(tccAddWordsWith(kernel->addRun, b.data(), kWords, &fastKey, 0), want)
+                    << kernel->name << ", value " << value << " from " << start;
+                ASSERT_EQ(fastKey, plainKey);
+            }
+        }
+}
+
 // Random runs as the file reader hands them over: any length and start key.
 TEST(TccAddWords, RandomRunsMatchThePlainLoop) {
     const Bytes b = randomBytes(2 * 20000, 13);
