@@ -89,12 +89,13 @@ void add_value(const NameType &v, int skip) {
     if (v.len > TokenTextMax)
         fatal(1, "Error: vector value of %d characters is longer than %d, line %lld\n", v.len,
               TokenTextMax, line_num);
-    if (CurSig < MaxSignals) {
+    int at = CurSig;
+    if (at < INT_MAX) CurSig = at + 1;
+    if (at < MaxSignals) {
         size_t len = static_cast<size_t>(v.len - skip);
-        put_text(Cur->text[CurSig], v.name + skip, len);
-        Cur->len[CurSig] = static_cast<int>(len);
+        Cur->len[at] = static_cast<int>(len);
+        put_text(Cur->text[at], v.name + skip, len); // last: the long copy is a tail call
     }
-    if (CurSig < INT_MAX) CurSig++;
 }
 
 // A row may leave out trailing values (they repeat the rows before) but
