@@ -102,17 +102,15 @@ bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET      { name_bus($1->name, token_int(*$3), token_int(*$5)); }
     ;
 
-/* The fields of a row, each number taken straight into `vector`: a symbol
- * of its own for a field would cost every value a second reduction, and the
- * parser's steps are much of the time a row takes.  The value is added as
- * soon as its number is shifted either way, so the actions and the error
- * recovery are the same. */
 vector
+    : vector_field
+    | vector vector_field
+    | error                         { bad_row(); }
+    ;
+
+vector_field
     : INTEGER                       { add_value(*$1, 0); }
     | HEXNUM                        { add_value(*$1, 2); }
-    | vector INTEGER                { add_value(*$2, 0); }
-    | vector HEXNUM                 { add_value(*$2, 2); }
-    | error                         { bad_row(); }
     ;
 
 %%
