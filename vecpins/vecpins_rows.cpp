@@ -3,8 +3,8 @@
 // Every empty line writes the pin-order line; every row its values, as
 // written, each followed by a blank.
 #include <climits>
-#include <cstring>
 #include <string>
+#include <utility>
 
 #include "vecpins.h"
 
@@ -14,11 +14,19 @@ long long nVecs;
 
 namespace {
 
-char VecArray[MaxSignals][NameSize]; // the values of the row being read
-int VecLen[MaxSignals];              // the length of each value in VecArray
-char LastRow[MaxSignals][NameSize];  // the values as the last written row left them
-int LastLen[MaxSignals];             // the length of each value in LastRow
-int CurSig;                          // position that the next value fills
+// The values of the rows, in two buffers that take turns: the row being
+// read fills one while the other holds the values as the last written row
+// left them.  A row that fills every position needs no copy at all; the
+// end of a shorter one takes the positions it left out from the last row.
+struct RowValues {
+    char text[MaxSignals][NameSize]; // each value as written, not NUL-terminated
+    int len[MaxSignals];
+};
+RowValues Rows[2];
+RowValues *Cur = &Rows[0];  // the row being read
+RowValues *Last = &Rows[1]; // the last row written
+int CurSig;                 // position that the next value fills
+int Reached;                // positions any row has filled: beyond, both are empty
 
 std::string TableFileLabel = "the table file (standard error)";
 
@@ -36,12 +44,20 @@ void write_pin_order() {
 // The row line: every value followed by a blank, then ";" and the line
 // end, built from the kept lengths.
 void write_row() {
-    out_fields(TableFile, VecArray[0], NameSize, VecLen, nSigs, ' ', ";\n");
+    out_fields(TableFile, Cur->text[0], NameSize, Cur->len, nSigs, ' ', ";\n");
 }
 
 // The positions the current row has filled so far.
 int filled() {
     return CurSig < MaxSignals ? CurSig : MaxSignals;
+}
+
+// Positions from `from` on take the values of the last written row.
+void repeat_last_row(int from) {
+    for (int i = from; i < Reached; i++) {
+        put_text(Cur->text[i], Last->text[i], static_cast<size_t>(Last->len[i]));
+        Cur->len[i] = Last->len[i];
+    }
 }
 
 } // namespace
@@ -73,12 +89,13 @@ void add_value(const NameType &v, int skip) {
     if (v.len > TokenTextMax)
         fatal(1, "Error: vector value of %d characters is longer than %d, line %lld\n", v.len,
               TokenTextMax, line_num);
-    if (CurSig < MaxSignals) {
+    int at = CurSig;
+    if (at < INT_MAX) CurSig = at + 1;
+    if (at < MaxSignals) {
         size_t len = static_cast<size_t>(v.len - skip);
-        token_copy_fresh(VecArray[CurSig], NameSize, v.name + skip, len);
-        VecLen[CurSig] = static_cast<int>(len);
+        Cur->len[at] = static_cast<int>(len);
+        put_text(Cur->text[at], v.name + skip, len); // last: the long copy is a tail call
     }
-    if (CurSig < INT_MAX) CurSig++;
 }
 
 // A row may leave out trailing values (they repeat the rows before) but
@@ -90,24 +107,25 @@ void check_row_values() {
               Table.lines_ended, CurSig, nSigs);
 }
 
+// The positions the row left out repeat the last row; then it is the last
+// row, and the next one fills the other buffer.
 void end_row() {
     check_row_values();
-    for (int i = 0, n = filled(); i < n; i++) {
-        memcpy(LastRow[i], VecArray[i], static_cast<size_t>(VecLen[i]) + 1);
-        LastLen[i] = VecLen[i];
-    }
+    int n = filled();
+    repeat_last_row(n);
+    if (n > Reached) Reached = n;
     nVecs++;
     CurSig = 0;
     write_row();
+    std::swap(Cur, Last);
 }
 
 // A row dropped before its end: the values it had read are forgotten, so
 // the next row starts at the first position and a value it leaves out
-// repeats the last written row, not the dropped one.
+// repeats the last written row, not the dropped one (the next row's end
+// takes those positions from the last row again).
 void drop_row() {
-    for (int i = 0, n = filled(); i < n; i++) {
-        memcpy(VecArray[i], LastRow[i], static_cast<size_t>(LastLen[i]) + 1);
-        VecLen[i] = LastLen[i];
-    }
+    int n = filled();
+    if (n > Reached) Reached = n;
     CurSig = 0;
 }
