@@ -91,17 +91,15 @@ bus_ref
                             { set_bus($1->name, int_value(*$3), int_value(*$5)); }
     ;
 
-/* A row is a list of fields (vector_field: an INTEGER, or a HEXNUM stored
- * without its "0x").  Each field is written as a production of `vector`
- * itself rather than through a symbol of its own, so that a field costs the
- * parser one reduction instead of two; the tokens accepted, the actions and
- * the error recovery are those of the two-level form. */
 vector
+    : vector_field
+    | vector vector_field
+    | error                 { bad_row(); }
+    ;
+
+vector_field
     : INTEGER               { add_vector_field($1->name, (size_t)$1->len); }
     | HEXNUM                { add_vector_field($1->name + 2, (size_t)$1->len - 2); }
-    | vector INTEGER        { add_vector_field($2->name, (size_t)$2->len); }
-    | vector HEXNUM         { add_vector_field($2->name + 2, (size_t)$2->len - 2); }
-    | error                 { bad_row(); }
     ;
 
 %%
