@@ -1,8 +1,8 @@
 // Vector rows and the two output streams of vecdrive.
 //
-// Each row's field texts are collected in VecArray; every row is checked
-// against the header, and every finished row is written to the memory file
-// at once as its fields joined by "_".
+// Each row's memory-file line is built as its fields are read: every field
+// text followed by "_".  A finished row is checked against the header and
+// its line written to the memory file at once.
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -16,17 +16,35 @@ int nVecs;
 
 namespace {
 
-char VecArray[MaxSignals][FieldLen]; // the texts of the row being read
-int VecLen[MaxSignals];              // the length of each text in VecArray
-char LastRow[MaxSignals][FieldLen];  // VecArray as the last written row left it
-int LastLen[MaxSignals];             // and VecLen
-int CurSig;                          // fields read so far in the row
+// One memory-file line: the field texts, each followed by "_", and where
+// each field starts.  A field text is at most FieldLen - 1 characters, so a
+// line of MaxSignals fields and its line end fit, with the 16 bytes that
+// put_text may write past a short text.
+struct RowLine {
+    char text[MaxSignals * FieldLen + 16];
+    int start[MaxSignals + 1]; // start[i]: field i; start[n]: the end of n fields
+    int fields;                // fields in the line
+};
+
+// The line of the row being read and that of the last row written; they
+// change places when a row is written.  A field that a short row leaves
+// out is taken from the last written line, so that line keeps the text
+// each field had in the last row that reached it.
+RowLine Lines[2];
+RowLine *Cur = &Lines[0];
+RowLine *Last = &Lines[1];
+int CurSig; // fields read so far in the row
 
 std::string MemFileLabel = "memory file (standard error)";
 
 // The digits that the field of signal i must have: its slot of the word.
 int field_width(int i) {
     return Signal[i].hex_dig != 0 ? Signal[i].hex_dig : 1;
+}
+
+// The length of field i of the row being read.
+int field_length(int i) {
+    return Cur->start[i + 1] - Cur->start[i] - 1;
 }
 
 // A row refused with the message `what`; for any row but the first a line
@@ -51,23 +69,30 @@ void check_row_fields() {
         refuse_row(what);
     }
     for (int i = 0; i < CurSig; i++) {
-        if (VecLen[i] == field_width(i)) continue;
+        if (field_length(i) == field_width(i)) continue;
         snprintf(what, sizeof what,
                  "ERROR: length(%d) of vector field %d doesn't match signal definition(%d)\n",
-                 VecLen[i], i, field_width(i));
+                 field_length(i), i, field_width(i));
         refuse_row(what);
     }
 }
 
-// The memory-file line of the row: every field followed by "_", then the
-// line end, built from the kept lengths.
-void write_row_line() {
-    out_fields(MemFile, VecArray[0], FieldLen, VecLen, nSigs, '_', "\n");
-}
-
-// The slots the current row has filled so far.
-int filled() {
-    return CurSig < MaxSignals ? CurSig : MaxSignals;
+// Completes a short row to nSigs fields: each field it left out as the
+// last written line has it, or empty where no row has reached it yet.
+void fill_missing_fields() {
+    int len = Cur->start[CurSig];
+    if (CurSig < Last->fields) {
+        int from = Last->start[CurSig];
+        int n = Last->start[Last->fields] - from;
+        memcpy(Cur->text + len, Last->text + from, static_cast<size_t>(n));
+        for (int i = CurSig; i <= Last->fields; i++)
+            Cur->start[i] = Last->start[i] - from + len;
+        len += n;
+    }
+    for (int i = Last->fields > CurSig ? Last->fields : CurSig; i < nSigs; i++) {
+        Cur->text[len++] = '_';
+        Cur->start[i + 1] = len;
+    }
 }
 
 } // namespace
@@ -87,27 +112,31 @@ void memory_file_open(const char *path) {
 
 // Fields past the table are counted (the first row's check reports them)
 // but not stored; a field text must fit its slot whole.  `len` is the
-// length of the whole token text.
+// length of the whole token text; `text` has 16 readable bytes (put_text).
 void add_vector_field(const char *text, size_t len) {
     if (CurSig < MaxSignals) {
         if (len >= static_cast<size_t>(FieldLen))
             fatal(911, "ERROR: vector field %d of row %d is longer than max(%d) characters\n",
                   CurSig, nVecs + 1, FieldLen - 1);
-        token_copy_fresh(VecArray[CurSig], FieldLen, text, len);
-        VecLen[CurSig] = static_cast<int>(len);
+        char *end = put_text(Cur->text + Cur->start[CurSig], text, len);
+        *end++ = '_';
+        Cur->start[CurSig + 1] = static_cast<int>(end - Cur->text);
     }
     if (CurSig < INT_MAX) CurSig++;
 }
 
-// A finished vector row: checked against the header, then written to the
-// memory file at once.
+// A finished vector row: checked against the header, then its line written
+// to the memory file at once.  The line written becomes the last line.
 void end_vector_line() {
     check_row_fields();
-    write_row_line();
-    for (int i = 0, n = filled(); i < n; i++) {
-        memcpy(LastRow[i], VecArray[i], static_cast<size_t>(VecLen[i]) + 1);
-        LastLen[i] = VecLen[i];
-    }
+    if (CurSig < nSigs) fill_missing_fields();
+    int len = Cur->start[nSigs];
+    Cur->text[len] = '\n';
+    out_mem(MemFile, Cur->text, static_cast<size_t>(len) + 1);
+    Cur->fields = nSigs;
+    RowLine *written = Cur;
+    Cur = Last;
+    Last = written;
     CurSig = 0;
     if (nVecs < INT_MAX) nVecs++;
 }
@@ -116,10 +145,6 @@ void end_vector_line() {
 // the next row starts at the first slot and a field it leaves out repeats
 // the last written row, not the dropped one.
 void drop_vector_line() {
-    for (int i = 0, n = filled(); i < n; i++) {
-        memcpy(VecArray[i], LastRow[i], static_cast<size_t>(LastLen[i]) + 1);
-        VecLen[i] = LastLen[i];
-    }
     CurSig = 0;
 }
 
