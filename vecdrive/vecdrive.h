@@ -121,6 +121,7 @@ void empty_line();
 extern OutStream MemFile; // the memory file: -o, else standard error
 extern OutStream StdOut;  // the module and the messages of bad lines
 extern int nVecs;
+extern int BadRow; // the row being read went through `vector: error`: it is dropped at its end
 void streams_init();
 void memory_file_open(const char *path);
 void add_vector_field(const char *text, size_t len);

@@ -178,6 +178,7 @@ void empty_line() {
 // read: it is dropped whole, as no signal and no row, so the rows after it
 // keep their fields in the right slots.
 void end_statement_line() {
+    BadRow = 0; // a row's error, if any, ended up in this line's
     if (BadStatement) {
         BadStatement = 0;
         if (VectorPhase != 0) {

@@ -11,8 +11,9 @@
  * Error recovery: `error` is accepted only at the start of a line.  After
  * it, both `statement: error` and `vector: error` are possible, so the
  * parser has no default reduction there and throws tokens away until an
- * end of line (a bad declaration, counted as one signal) or a number (a
- * bad row that goes on as a vector row from that number) decides.  Both
+ * end of line (a bad declaration, counted as one signal in the header) or a
+ * number (a bad row that reads on from that number and is dropped whole at
+ * its end) decides.  Both
  * productions may be followed by EOL: byacc reports this as the one
  * expected reduce/reduce conflict and reduces `statement: error`, the
  * earlier of the two, which is what a bad declaration line needs.  Keep the

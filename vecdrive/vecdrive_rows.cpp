@@ -13,6 +13,7 @@
 OutStream MemFile;
 OutStream StdOut;
 int nVecs;
+int BadRow;
 
 namespace {
 
@@ -128,6 +129,10 @@ void add_vector_field(const char *text, size_t len) {
 // A finished vector row: checked against the header, then its line written
 // to the memory file at once.  The line written becomes the last line.
 void end_vector_line() {
+    if (BadRow) {
+        drop_vector_line();
+        return;
+    }
     check_row_fields();
     if (CurSig < nSigs) fill_missing_fields();
     int len = Cur->start[nSigs];
@@ -146,9 +151,12 @@ void end_vector_line() {
 // the last written row, not the dropped one.
 void drop_vector_line() {
     CurSig = 0;
+    BadRow = 0;
 }
 
-// A row the grammar does not know: reported on standard output.
+// A row the grammar does not know: reported on standard output, and
+// dropped whole when its line ends, however it reads on after the error.
 void bad_row() {
+    BadRow = 1;
     out_fmt(StdOut, "Unrecognized signal syntax: %s\n", last_token_text());
 }

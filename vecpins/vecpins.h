@@ -129,6 +129,7 @@ void check_qualifier_names();
 extern OutStream TableFile; // the table file: -o, else standard error
 extern OutStream StdOut;    // the tester program and the messages of bad lines
 extern long long nVecs;
+extern int BadRow; // the row being read went through `vector: error`: it is dropped at its end
 void streams_init();
 void table_file_open(const char *path);
 void empty_line();
@@ -136,6 +137,7 @@ void add_value(const NameType &v, int skip);
 void end_row();
 void drop_row();
 void bad_row();
+void bad_bidir_decl();
 
 // The tester program (vecpins_program.cpp), on standard output; `table` is
 // the name the program gives the table file.

@@ -23,7 +23,7 @@ int CurEdge;      // default edge time of the next signal reference
 int CurStrobe;    // default strobe time of the next signal reference
 int ClkPhase;     // phases stored so far for the clock being declared
 int NamesChecked; // signals whose valid and enable names have been found
-int BadStatement; // the line being read went through `statement: error`
+int BadStatement; // the line being read went through `statement: error` or `bidir_decl: error`
 
 SigDef &work() {
     return Signal[nSigs];
@@ -139,6 +139,7 @@ void check_qualifier_names() {
 // after it keep their values in the right pins.  In the header the line is
 // committed as a signal with whatever its record holds.
 void commit_statement() {
+    BadRow = 0; // a row's error, if any, ended up in this line's
     if (BadStatement) {
         BadStatement = 0;
         if (VectorPhase) {
@@ -167,9 +168,18 @@ void bad_statement() {
     out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", current_text());
 }
 
-// A row the grammar does not know, on standard output.
+// A row the grammar does not know, on standard output.  Its line is
+// dropped when it ends.
 void bad_row() {
+    BadRow = 1;
     out_fmt(StdOut, "Unrecognized signal syntax: %s\n", current_text());
+}
+
+// A line that went wrong and then read on as the options of a
+// bidirectional declaration ("0 1 @e 5"); no message of its own.  After
+// the header it is a row with a typo and is dropped like any other.
+void bad_bidir_decl() {
+    BadStatement = 1;
 }
 
 void report_syntax_error(const char *msg) {

@@ -12,6 +12,10 @@
  * `bidir_decl: error`.  All three can precede EOL; those reduce/reduce
  * conflicts are expected and resolve to the rule listed first,
  * `statement: error`, so keep the rules in this order.
+ *
+ * After the header, a line that went through any of the three is dropped
+ * whole when it ends: the values it read are forgotten and it adds no
+ * signal, so the rows after it keep their values in the right pins.
  */
 %{
 #include "vecpins.h"
@@ -81,7 +85,7 @@ bidir_decl
     | bidir_decl KW_E INTEGER       { set_edge(token_int(*$3)); }
     | bidir_decl KW_S INTEGER       { set_strobe(token_int(*$3)); }
     | bidir_decl KW_V NAME          { set_valid_name($3->name); }
-    | error
+    | error                         { bad_bidir_decl(); }
     ;
 
 valid_decl

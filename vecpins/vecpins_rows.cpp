@@ -11,6 +11,7 @@
 OutStream TableFile;
 OutStream StdOut;
 long long nVecs;
+int BadRow;
 
 namespace {
 
@@ -110,6 +111,11 @@ void check_row_values() {
 // The positions the row left out repeat the last row; then it is the last
 // row, and the next one fills the other buffer.
 void end_row() {
+    if (BadRow) {
+        BadRow = 0;
+        drop_row();
+        return;
+    }
     check_row_values();
     int n = filled();
     repeat_last_row(n);
@@ -128,4 +134,5 @@ void drop_row() {
     int n = filled();
     if (n > Reached) Reached = n;
     CurSig = 0;
+    BadRow = 0;
 }
