@@ -122,13 +122,10 @@ bit_ref
     ;
 
 vector
-    : vector_field
-    | vector vector_field
-    ;
-
-vector_field
     : VECDEC                    { vector_field($1->name, (size_t)$1->len); }
     | HEXNUM                    { vector_field($1->name + 2, (size_t)$1->len - 2); }
+    | vector VECDEC             { vector_field($2->name, (size_t)$2->len); }
+    | vector HEXNUM             { vector_field($2->name + 2, (size_t)$2->len - 2); }
     ;
 
 %%
