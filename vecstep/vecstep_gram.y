@@ -123,10 +123,10 @@ bit_ref
     ;
 
 vector
-    : VECDEC                    { vector_field($1->name, (size_t)$1->len); }
-    | HEXNUM                    { vector_field($1->name + 2, (size_t)$1->len - 2); }
-    | vector VECDEC             { vector_field($2->name, (size_t)$2->len); yychar = rest_of_row(); }
-    | vector HEXNUM             { vector_field($2->name + 2, (size_t)$2->len - 2); yychar = rest_of_row(); }
+    : VECDEC                    { vector_field(); }
+    | HEXNUM                    { vector_field(); }
+    | vector VECDEC             { vector_field(); yychar = rest_of_row(); }
+    | vector HEXNUM             { vector_field(); yychar = rest_of_row(); }
     ;
 
 %%
@@ -143,17 +143,14 @@ static void yyerror(const char *) {
 // HEXNUM`), and the row's state reads the next token at once, so this loop
 // does what the parser would do, in the same order: read a token; if it is
 // a field, count it as shifted (the error recovery counts shifted tokens,
-// yyerrflag) and store it as the row's action would.  The first token that
-// is no field becomes the parser's lookahead (yychar), read in the row's
-// state as before.
+// yyerrflag) and let the row take it, as the row's action would.  The
+// first token that is no field becomes the parser's lookahead (yychar),
+// read in the row's state as before.
 static int rest_of_row() {
     for (;;) {
         int token = yylex();
         if (token != VECDEC && token != HEXNUM) return token;
         if (yyerrflag > 0) yyerrflag--;
-        if (token == VECDEC)
-            vector_field(yylval->name, (size_t)yylval->len);
-        else
-            vector_field(yylval->name + 2, (size_t)yylval->len - 2);
+        vector_field();
     }
 }

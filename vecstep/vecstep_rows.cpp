@@ -324,18 +324,31 @@ void rows_begin() {
     fill_next_row();
 }
 
-// Field texts of a row.  A bus field must never be cut (it would drive or
-// test another value), so a text longer than a field holds ends the run.
-// `len` is the length of the whole token text; the text itself may be cut.
-void vector_field(const char *text, size_t len) {
+// The text of a number of the vector section, handed over by the scanner
+// as soon as it is scanned (a hexadecimal one without its "0x"): it goes
+// straight into the slot of the row's next field, which the row takes when
+// the parser reduces the field (vector_field).  The parser reduces a field
+// before it reads another token, so the text in the slot is always that of
+// the field taken.  A number the parser refuses leaves its text in a slot
+// that the row has not taken; the next field overwrites it.
+size_t FieldTextLen; // length of the last number's text
+
+void field_text(const char *text, size_t len) {
+    FieldTextLen = len;
+    if (CurSig < nSigs && len <= FieldLen - 1)
+        Fill.info[CurSig] =
+            FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text, len)};
+}
+
+// The row takes its next field.  A bus field must never be cut (it would
+// drive or test another value), so a text longer than a field holds ends
+// the run.
+void vector_field() {
     if (!VectorPhase)
         fatal(911, "Error: vector row before the end of the header, line %d\n", line_num + 1);
-    if (CurSig < nSigs) {
-        if (len > FieldLen - 1)
-            fatal(911, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
-                  FieldLen - 1);
-        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text, len)};
-    }
+    if (CurSig < nSigs && FieldTextLen > FieldLen - 1)
+        fatal(911, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
+              FieldLen - 1);
     if (CurSig < INT_MAX) CurSig++;
 }
 
