@@ -6,7 +6,7 @@
 //     option parser in vecstep.cpp and only read later.
 //   - Vecfp (the script stream, a tabio OutStream) is defined in
 //     vecstep_io.cpp and opened by vecstep.cpp; everything that writes the
-//     script goes through tabio's out_* routines or out_time below.  The
+//     script goes through tabio's out_* routines or out_step below.  The
 //     table is tabio's Table, opened by vecstep.cpp.
 //   - line_num is written by the scanner (vecstep_scan.l); VectorPhase by the
 //     end-of-header action.  yylval (NameType) is filled by the scanner's
@@ -188,5 +188,5 @@ bool drop_bad_row(); // at a row line's end: drops the row if it was bad
 extern OutStream Vecfp;
 void script_init();                      // the script on standard error until -o
 void script_open(const char *path);      // -o: create/truncate, fatal on failure
-void out_time(float t);                  // "%.*f" with FloatPrec
+void out_step(float t);                  // a step: "s %.*f\n" with FloatPrec
 int input_read(char *buf, int max_size); // YY_INPUT of the scanner
