@@ -137,16 +137,17 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-// Copies a field text of n characters and its NUL to dst and returns its
-// class.  Byte by byte: the text has just been stored so by the scanner,
-// and a wider load of it would wait for those stores to finish.
-unsigned copy_field(char *dst, const char *t, size_t n) {
+// Copies a field text and the NUL that ends it to dst and returns its
+// class.  Byte by byte up to the NUL: the text has just been stored so by
+// the scanner (yytext), a wider load of it would wait for those stores to
+// finish, and most fields are a character or two.
+unsigned copy_field(char *dst, const char *t) {
     unsigned c = 0;
-    for (size_t i = 0; i < n; i++) {
+    size_t i = 0;
+    do {
         dst[i] = t[i];
         c |= DigitClass[(unsigned char)t[i]];
-    }
-    dst[n] = '\0';
+    } while (t[i++] != '\0');
     return c;
 }
 
@@ -393,14 +394,14 @@ void rows_begin() {
 // the parser reduces the field (vector_field).  The parser reduces a field
 // before it reads another token, so the text in the slot is always that of
 // the field taken.  A number the parser refuses leaves its text in a slot
-// that the row has not taken; the next field overwrites it.
+// that the row has not taken; the next field overwrites it.  The text ends
+// with a NUL at len (the scanner's yytext) and holds none before.
 size_t FieldTextLen; // length of the last number's text
 
 void field_text(const char *text, size_t len) {
     FieldTextLen = len;
     if (CurSig < nSigs && len <= FieldLen - 1)
-        Fill.info[CurSig] =
-            FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text, len)};
+        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text)};
 }
 
 // The row takes its next field.  A bus field must never be cut (it would
