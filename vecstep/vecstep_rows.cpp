@@ -229,15 +229,14 @@ void progress(int r) {
 }
 
 // Where one expansion reads its fields: a row of nSigs fields per signal
-// (direct mode: V0), or in Verilog mode the batch, from which each signal
-// is read at row b'.
-struct RowView {
+// (direct mode: V0), or in Verilog mode (Batch) the batch, from which each
+// signal is read at row b'.  The expansion is compiled for each mode.
+template <bool Batch> struct RowView {
     const Fields &fields;
-    bool batch;
     int b; // Verilog mode: row within the batch
 
     size_t index(int sig, int multiple) const {
-        if (!batch) return (size_t)sig;
+        if constexpr (!Batch) return (size_t)sig;
         int bp = multiple == 1 ? b : multiple * (b / multiple + 1) - 1;
         return (size_t)bp * (size_t)nSigs + (size_t)sig;
     }
@@ -249,7 +248,7 @@ struct RowView {
 
 // q of the row rules: 1 without a valid signal, else the valid's value (0
 // when its text is undefined).
-int qualified(const RowEntry &ent, const RowView &v) {
+template <bool Batch> int qualified(const RowEntry &ent, const RowView<Batch> &v) {
     if (ent.valid < 0) return 1;
     FieldRef vf = v.field(ent.valid, ent.multiple);
     return vf.info.cls != 0 ? 0 : field_value(vf.text);
@@ -257,10 +256,9 @@ int qualified(const RowEntry &ent, const RowView &v) {
 
 // One row's expansion: the row r, where its texts are read, and whether it
 // is the first row of a signal's first period.
-struct RowCtx {
+template <bool Batch> struct RowCtx {
     int r;
-    const RowView &v;
-    bool verilog;
+    const RowView<Batch> &v;
 };
 
 // Whether a field's text differs from the value last applied to signal si.
@@ -275,9 +273,10 @@ bool differs_from_applied(const FieldRef &f, int si) {
 
 // An input is driven at its edge when its value is defined and differs from
 // the value applied before (the first time always).
-void expand_input(const RowCtx &x, const RowEntry &ent, const FieldRef &f, int phase) {
+template <bool Batch>
+void expand_input(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
     if (phase != ent.edgev) return;
-    bool first = x.verilog ? cum_vec_cnt <= ent.multiple - 1 : x.r == ent.multiple - 1;
+    bool first = Batch ? cum_vec_cnt <= ent.multiple - 1 : x.r == ent.multiple - 1;
     if (!(f.info.cls & HasX) && (first || differs_from_applied(f, ent.sig))) {
         step_to(ent.time);
         drive(ent, f);
@@ -285,7 +284,8 @@ void expand_input(const RowCtx &x, const RowEntry &ent, const FieldRef &f, int p
 }
 
 // An output is tested at its strobe when it is valid and its text defined.
-void expand_output(const RowCtx &x, const RowEntry &ent, const FieldRef &f, int phase) {
+template <bool Batch>
+void expand_output(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
     if (phase == ent.strobev && f.info.cls == 0 && qualified(ent, x.v) != 0) {
         step_to(ent.time);
         test(ent, f, x.r);
@@ -295,7 +295,8 @@ void expand_output(const RowCtx &x, const RowEntry &ent, const FieldRef &f, int 
 // The enable decides who drives: oe not 0, the converter (drive at the edge
 // entry); 0, the device (release at the edge entry, test at the strobe
 // entry).
-void expand_bidir(const RowCtx &x, const RowEntry &ent, const FieldRef &f, int phase) {
+template <bool Batch>
+void expand_bidir(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
     FieldRef ef = x.v.field(ent.oe, ent.multiple);
     if (ef.info.cls != 0) return;
     int oe = field_value(ef.text) ^ ent.polarity;
@@ -313,9 +314,9 @@ void expand_bidir(const RowCtx &x, const RowEntry &ent, const FieldRef &f, int p
 }
 
 // What a driven signal keeps as its applied value after the row.
-void keep_applied(const RowCtx &x, const RowEntry &ent, int phase) {
+template <bool Batch> void keep_applied(const RowCtx<Batch> &x, const RowEntry &ent, int phase) {
     size_t si = (size_t)ent.sig;
-    if (x.verilog) {
+    if constexpr (Batch) {
         // Verilog mode: the applied value is the one sampled at b'.
         if (phase == ent.edgev) V1.copy(si, x.v.fields, x.v.index(ent.sig, ent.multiple));
     } else if (phase != ent.edgev) {
@@ -326,10 +327,10 @@ void keep_applied(const RowCtx &x, const RowEntry &ent, int phase) {
 
 // Expands one row r; phase_row is the row that the phases count (r in
 // direct mode, b in Verilog mode).
-void expand(int r, const RowView &v, int phase_row) {
+template <bool Batch> void expand(int r, const RowView<Batch> &v, int phase_row) {
     last_st = 0.0f;
     progress(r);
-    RowCtx x{r, v, v.batch};
+    RowCtx<Batch> x{r, v};
     for (int e = 0; e < nEntries; e++) {
         const RowEntry &ent = Entries[e];
         int phase = ent.multiple == 1 ? 0 : phase_row % ent.multiple;
@@ -354,7 +355,7 @@ void expand(int r, const RowView &v, int phase_row) {
 
 void expand_batch() {
     for (int b = 0; b < nVecsSlowClk; b++) {
-        RowView v{VecBuffer, true, b};
+        RowView<true> v{VecBuffer, b};
         expand(cum_vec_cnt, v, b);
         cum_vec_cnt++;
     }
@@ -441,7 +442,7 @@ void row_step() {
               " doesn't match number of vectors(%d)\n",
               nSigs, CurSig);
     if (!VerilogMode) {
-        RowView v{V0, false, 0};
+        RowView<false> v{V0, 0};
         expand(nVecs, v, nVecs);
         Fields t = V0;
         V0 = V1;
