@@ -68,10 +68,6 @@ void install_float(const char *text);
 void echo_comment(const char *text, size_t len);
 
 int yylex();
-// Reads the fields that follow in a row and hands each straight to the row
-// (field_text, vector_field), as the parser's row action would; returns the
-// first token that is no field, and the count of fields taken in *taken.
-int scan_rest_of_row(int *taken);
 int yyparse();
 
 // ---- settings (options) -----------------------------------------------------

@@ -137,17 +137,20 @@ static void yyerror(const char *) {
     message("******* Error line: %d *********\n", line_num + 1);
 }
 
-// The fields of a row after its second, taken without the parser's stack
-// work for each.  Within a row a field token is always shifted and reduced
-// onto the row (`vector: vector VECDEC` or `vector: vector HEXNUM`), and
-// the row's state reads the next token at once.  So the scanner hands the
-// fields that follow straight to the row (scan_rest_of_row), in the order
-// the parser would, and each counts as a shifted token for the error
-// recovery (yyerrflag).  The first token that is no field becomes the
-// parser's lookahead (yychar), read in the row's state as before.
+// The fields of a row after its second, read here instead of one by one
+// through the parser.  Within a row a field token is always shifted and
+// reduced onto the row (`vector: vector VECDEC` or `vector: vector
+// HEXNUM`), and the row's state reads the next token at once, so this loop
+// does what the parser would do, in the same order: read a token; if it is
+// a field, count it as shifted (the error recovery counts shifted tokens,
+// yyerrflag) and let the row take it, as the row's action would.  The
+// first token that is no field becomes the parser's lookahead (yychar),
+// read in the row's state as before.
 static int rest_of_row() {
-    int taken;
-    int token = scan_rest_of_row(&taken);
-    yyerrflag = taken >= yyerrflag ? 0 : yyerrflag - taken;
-    return token;
+    for (;;) {
+        int token = yylex();
+        if (token != VECDEC && token != HEXNUM) return token;
+        if (yyerrflag > 0) yyerrflag--;
+        vector_field();
+    }
 }
