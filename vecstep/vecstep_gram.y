@@ -9,7 +9,6 @@
 #include "vecstep.h"
 
 static void yyerror(const char *msg);
-static int rest_of_row();
 %}
 
 %token COLON 257
@@ -123,10 +122,13 @@ bit_ref
     ;
 
 vector
+    : vector_field
+    | vector vector_field
+    ;
+
+vector_field
     : VECDEC                    { vector_field(); }
     | HEXNUM                    { vector_field(); }
-    | vector VECDEC             { vector_field(); yychar = rest_of_row(); }
-    | vector HEXNUM             { vector_field(); yychar = rest_of_row(); }
     ;
 
 %%
@@ -135,22 +137,4 @@ vector
 // lines already ended, including an EOL read as lookahead.
 static void yyerror(const char *) {
     message("******* Error line: %d *********\n", line_num + 1);
-}
-
-// The fields of a row after its second, read here instead of one by one
-// through the parser.  Within a row a field token is always shifted and
-// reduced onto the row (`vector: vector VECDEC` or `vector: vector
-// HEXNUM`), and the row's state reads the next token at once, so this loop
-// does what the parser would do, in the same order: read a token; if it is
-// a field, count it as shifted (the error recovery counts shifted tokens,
-// yyerrflag) and let the row take it, as the row's action would.  The
-// first token that is no field becomes the parser's lookahead (yychar),
-// read in the row's state as before.
-static int rest_of_row() {
-    for (;;) {
-        int token = yylex();
-        if (token != VECDEC && token != HEXNUM) return token;
-        if (yyerrflag > 0) yyerrflag--;
-        vector_field();
-    }
 }
