@@ -109,11 +109,7 @@ int main(int argc, char **argv) {
 
     out_str(Vecfp, ScriptHead);
     yyparse();
-    if (StepTime != 0.0f) {
-        out_mem(Vecfp, "s ", 2);
-        out_time(StepTime);
-        out_char(Vecfp, '\n');
-    }
+    if (StepTime != 0.0f) out_step(StepTime);
     table_close();
     out_close(Vecfp);
     return 0;

@@ -6,7 +6,7 @@
 //     option parser in vecstep.cpp and only read later.
 //   - Vecfp (the script stream, a tabio OutStream) is defined in
 //     vecstep_io.cpp and opened by vecstep.cpp; everything that writes the
-//     script goes through tabio's out_* routines or out_time below.  The
+//     script goes through tabio's out_* routines or out_step below.  The
 //     table is tabio's Table, opened by vecstep.cpp.
 //   - line_num is written by the scanner (vecstep_scan.l); VectorPhase by the
 //     end-of-header action.  yylval (NameType) is filled by the scanner's
@@ -34,10 +34,12 @@
 
 constexpr int TokenTextLen = 256; // name and number texts keep 255 characters
 
-// The value of a token: a NAME and a number of the vector section carry
-// their text, a header number also its value (ival), a fraction its value
-// (fval).  `len` is the length of the whole token text, which may exceed
-// the TokenTextLen - 1 characters kept.
+// The value of a token: a NAME carries its text, a header number its text
+// and value (ival), a fraction its value (fval).  `len` is the length of
+// the whole token text, which may exceed the TokenTextLen - 1 characters
+// kept.  A number of the vector section installs no value: its text goes
+// straight to the row as its next field (field_text), and yylval stays as
+// the last token with a value left it.
 struct NameType {
     char name[TokenTextLen];
     union {
@@ -55,7 +57,7 @@ struct NameType {
 constexpr int TokenRing = 8;
 using TokenValue = const NameType *;
 #define YYSTYPE TokenValue
-extern TokenValue yylval; // the value of the token just scanned (null before the first) // the value of the token just scanned
+extern TokenValue yylval; // the value of the last token that installed one (null before the first)
 
 extern int line_num;    // EOL tokens and comment lines scanned
 extern int VectorPhase; // 0 in the header, 1 from the first empty line on
@@ -175,7 +177,8 @@ extern float StepTime;    // step time not yet written; the run writes the last 
 void rows_alloc_fields(); // the header has ended: the row and applied values
 void rows_alloc_batch();  // ... and in Verilog mode the batch of rows
 void rows_begin();        // the header has ended: prepare the row expansion
-void vector_field(const char *text, size_t len);
+void field_text(const char *text, size_t len); // a number of the vector section (NUL at len)
+void vector_field();                           // the row takes its next field
 void row_step();
 void mark_bad_row(); // a syntax error in the row being read
 bool drop_bad_row(); // at a row line's end: drops the row if it was bad
@@ -185,5 +188,5 @@ bool drop_bad_row(); // at a row line's end: drops the row if it was bad
 extern OutStream Vecfp;
 void script_init();                      // the script on standard error until -o
 void script_open(const char *path);      // -o: create/truncate, fatal on failure
-void out_time(float t);                  // "%.*f" with FloatPrec
+void out_step(float t);                  // a step: "s %.*f\n" with FloatPrec
 int input_read(char *buf, int max_size); // YY_INPUT of the scanner

@@ -127,8 +127,8 @@ vector
     ;
 
 vector_field
-    : VECDEC                    { vector_field($1->name, (size_t)$1->len); }
-    | HEXNUM                    { vector_field($1->name + 2, (size_t)$1->len - 2); }
+    : VECDEC                    { vector_field(); }
+    | HEXNUM                    { vector_field(); }
     ;
 
 %%

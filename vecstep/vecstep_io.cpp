@@ -25,6 +25,23 @@ struct TimeText {
 };
 TimeText TimeCache[256];
 
+// The table entry that holds the text of t, formatted now unless it holds
+// it already; null for a text too long to keep.
+const TimeText *time_text(float t) {
+    uint32_t bits;
+    memcpy(&bits, &t, sizeof bits);
+    TimeText &c = TimeCache[(bits ^ (bits >> 11) ^ (bits >> 23)) & 255];
+    if (c.len == 0 || c.bits != bits) {
+        char tmp[sizeof c.text];
+        int n = snprintf(tmp, sizeof tmp, "%.*f", FloatPrec, (double)t);
+        if (n < 1 || (size_t)n >= sizeof tmp) return nullptr;
+        c.bits = bits;
+        c.len = (uint8_t)n;
+        memcpy(c.text, tmp, (size_t)n);
+    }
+    return &c;
+}
+
 } // namespace
 
 void script_init() {
@@ -40,22 +57,18 @@ void script_open(const char *path) {
     out_open(Vecfp, path, path);
 }
 
-void out_time(float t) {
-    uint32_t bits;
-    memcpy(&bits, &t, sizeof bits);
-    TimeText &c = TimeCache[(bits ^ (bits >> 11) ^ (bits >> 23)) & 255];
-    if (c.len == 0 || c.bits != bits) {
-        char tmp[sizeof c.text];
-        int n = snprintf(tmp, sizeof tmp, "%.*f", FloatPrec, (double)t);
-        if (n < 1 || (size_t)n >= sizeof tmp) {
-            out_fmt(Vecfp, "%.*f", FloatPrec, (double)t); // too long to keep
-            return;
-        }
-        c.bits = bits;
-        c.len = (uint8_t)n;
-        memcpy(c.text, tmp, (size_t)n);
+void out_step(float t) {
+    const TimeText *c = time_text(t);
+    if (!c) { // too long to keep
+        out_fmt(Vecfp, "s %.*f\n", FloatPrec, (double)t);
+        return;
     }
-    out_mem(Vecfp, c.text, c.len);
+    // The line built in place; put_text may write 16 bytes past its end.
+    char *p = out_reserve(Vecfp, 2 + sizeof c->text + 1 + 16);
+    memcpy(p, "s ", 2);
+    p = put_text(p + 2, c->text, c->len);
+    *p++ = '\n';
+    out_commit(Vecfp, p);
 }
 
 void echo_comment(const char *text, size_t len) {

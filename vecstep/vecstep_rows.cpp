@@ -62,10 +62,68 @@ Fields new_fields(size_t count) {
 
 float last_st; // time within the row of the last event written
 
-int NameLen[MaxSignals + 1]; // strlen of every sig_name, set when the header ends
+// One timing entry as the expansion reads it: what it needs of the entry
+// and of its signal in one small record, built when the header ends (the
+// entries of valid signals, which write nothing, are left out).
+enum class EntryKind : uint8_t { Input, Output, BidirEdge, BidirStrobe };
+struct RowEntry {
+    float time;
+    EntryKind kind;
+    bool bus; // more than one bit: driven with "i", released with "c *"
+    int sig;
+    int multiple;
+    int edgev;
+    int strobev;
+    int valid; // index of the valid signal, -1 without one
+    int oe;    // bidirectional: index of the enable signal
+    int polarity;
+    int name_len;
+    const char *name;
+};
+RowEntry Entries[MaxTimings];
+int nEntries = 0;
 
-void out_name(int si) {
-    out_mem(Vecfp, Signal[si].sig_name, (size_t)NameLen[si]);
+void build_entries() {
+    nEntries = 0;
+    for (int e = 0; e < nvSigs; e++) {
+        const SortTable &t = SortTab[e];
+        const SigDef &s = Signal[t.indx];
+        EntryKind kind;
+        switch (s.type) {
+        case VSTP_INPUT:
+            kind = EntryKind::Input;
+            break;
+        case VSTP_OUTPUT:
+            kind = EntryKind::Output;
+            break;
+        case VSTP_BIDIR:
+            kind = t.bidir == 0 ? EntryKind::BidirEdge : EntryKind::BidirStrobe;
+            break;
+        default:
+            continue;
+        }
+        Entries[nEntries++] = RowEntry{.time = t.time,
+                                       .kind = kind,
+                                       .bus = s.size > 1,
+                                       .sig = t.indx,
+                                       .multiple = s.multiple,
+                                       .edgev = s.edgev,
+                                       .strobev = s.strobev,
+                                       .valid = s.valid ? s.val_sig_indx : -1,
+                                       .oe = s.oe_sig_indx,
+                                       .polarity = s.polarity,
+                                       .name_len = (int)strlen(s.sig_name),
+                                       .name = s.sig_name};
+    }
+}
+
+// A script line is built in place: room for its n bytes and the 16 that
+// put_text may write past its end, then the line is taken up to its end.
+char *line_begin(size_t n) {
+    return out_reserve(Vecfp, n + 16);
+}
+void line_end(char *end) {
+    out_commit(Vecfp, end);
 }
 
 // What a field text holds: x/X digits (not driven, not tested) and z/Z
@@ -79,16 +137,17 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-// Copies a field text of n characters and its NUL to dst and returns its
-// class.  Byte by byte: the text has just been stored so by the scanner,
-// and a wider load of it would wait for those stores to finish.
-unsigned copy_field(char *dst, const char *t, size_t n) {
+// Copies a field text and the NUL that ends it to dst and returns its
+// class.  Byte by byte up to the NUL: the text has just been stored so by
+// the scanner (yytext), a wider load of it would wait for those stores to
+// finish, and most fields are a character or two.
+unsigned copy_field(char *dst, const char *t) {
     unsigned c = 0;
-    for (size_t i = 0; i < n; i++) {
+    size_t i = 0;
+    do {
         dst[i] = t[i];
         c |= DigitClass[(unsigned char)t[i]];
-    }
-    dst[n] = '\0';
+    } while (t[i++] != '\0');
     return c;
 }
 
@@ -105,9 +164,7 @@ int field_value(const char *t) {
 void step_to(float t) {
     float d = t - last_st;
     if (d != 0.0f || StepTime != 0.0f) {
-        out_mem(Vecfp, "s ", 2);
-        out_time(d + StepTime);
-        out_char(Vecfp, '\n');
+        out_step(d + StepTime);
         last_st = t;
         StepTime = 0.0f;
     }
@@ -119,43 +176,52 @@ struct FieldRef {
     FieldInfo info;
 };
 
-void drive(int si, const FieldRef &f) {
-    if (Signal[si].size > 1) {
-        if (f.info.cls & HasZ) {
-            out_mem(Vecfp, "c * ", 4);
-        } else {
-            out_mem(Vecfp, "i 'h", 4);
-            out_mem(Vecfp, f.text, f.info.len);
-            out_char(Vecfp, ' ');
-        }
-    } else {
-        out_mem(Vecfp, f.text[0] == '0' ? "l " : f.text[0] == '1' ? "h " : "z ", 2);
+// "c * NAME\n"
+void release(const RowEntry &ent) {
+    char *p = line_begin(4 + (size_t)ent.name_len + 1);
+    memcpy(p, "c * ", 4);
+    p = put_text(p + 4, ent.name, (size_t)ent.name_len);
+    *p++ = '\n';
+    line_end(p);
+}
+
+// A bus: "i 'hTEXT NAME\n", or released when its text has a z; a single
+// bit: "l NAME\n", "h NAME\n" or "z NAME\n" by the text's first character.
+void drive(const RowEntry &ent, const FieldRef &f) {
+    if (ent.bus && (f.info.cls & HasZ)) {
+        release(ent);
+        return;
     }
-    out_name(si);
-    out_char(Vecfp, '\n');
+    char *p = line_begin(4 + (size_t)f.info.len + 1 + (size_t)ent.name_len + 1);
+    if (ent.bus) {
+        memcpy(p, "i 'h", 4);
+        p = put_text(p + 4, f.text, f.info.len);
+        *p++ = ' ';
+    } else {
+        *p++ = f.text[0] == '0' ? 'l' : f.text[0] == '1' ? 'h' : 'z';
+        *p++ = ' ';
+    }
+    p = put_text(p, ent.name, (size_t)ent.name_len);
+    *p++ = '\n';
+    line_end(p);
 }
 
-void release(int si) {
-    out_mem(Vecfp, "c * ", 4);
-    out_name(si);
-    out_char(Vecfp, '\n');
-}
-
-void test(int si, const FieldRef &f, int r) {
+// "t NAME 'hTEXT\n", from row Clocks2Test on.
+void test(const RowEntry &ent, const FieldRef &f, int r) {
     if ((float)r < Clocks2Test) return;
-    out_mem(Vecfp, "t ", 2);
-    out_name(si);
-    out_mem(Vecfp, " 'h", 3);
-    out_mem(Vecfp, f.text, f.info.len);
-    out_char(Vecfp, '\n');
+    char *p = line_begin(2 + (size_t)ent.name_len + 3 + f.info.len + 1);
+    memcpy(p, "t ", 2);
+    p = put_text(p + 2, ent.name, (size_t)ent.name_len);
+    memcpy(p, " 'h", 3);
+    p = put_text(p + 3, f.text, f.info.len);
+    *p++ = '\n';
+    line_end(p);
 }
 
 void progress(int r) {
     if (r % Clocks2Dump != 0) return;
     if (StepTime != 0.0f) {
-        out_mem(Vecfp, "s ", 2);
-        out_time(StepTime);
-        out_char(Vecfp, '\n');
+        out_step(StepTime);
         StepTime = 0.0f;
     }
     out_fmt(Vecfp, "echo #original sim at cycle :%d absolute time:%.*f\n", r, FloatPrec,
@@ -163,15 +229,14 @@ void progress(int r) {
 }
 
 // Where one expansion reads its fields: a row of nSigs fields per signal
-// (direct mode: V0), or in Verilog mode the batch, from which each signal
-// is read at row b'.
-struct RowView {
+// (direct mode: V0), or in Verilog mode (Batch) the batch, from which each
+// signal is read at row b'.  The expansion is compiled for each mode.
+template <bool Batch> struct RowView {
     const Fields &fields;
-    bool batch;
     int b; // Verilog mode: row within the batch
 
     size_t index(int sig, int multiple) const {
-        if (!batch) return (size_t)sig;
+        if constexpr (!Batch) return (size_t)sig;
         int bp = multiple == 1 ? b : multiple * (b / multiple + 1) - 1;
         return (size_t)bp * (size_t)nSigs + (size_t)sig;
     }
@@ -183,104 +248,105 @@ struct RowView {
 
 // q of the row rules: 1 without a valid signal, else the valid's value (0
 // when its text is undefined).
-int qualified(const SigDef &s, const RowView &v) {
-    if (!s.valid) return 1;
-    FieldRef vf = v.field(s.val_sig_indx, s.multiple);
+template <bool Batch> int qualified(const RowEntry &ent, const RowView<Batch> &v) {
+    if (ent.valid < 0) return 1;
+    FieldRef vf = v.field(ent.valid, ent.multiple);
     return vf.info.cls != 0 ? 0 : field_value(vf.text);
 }
 
 // One row's expansion: the row r, where its texts are read, and whether it
 // is the first row of a signal's first period.
-struct RowCtx {
+template <bool Batch> struct RowCtx {
     int r;
-    const RowView &v;
-    bool verilog;
+    const RowView<Batch> &v;
 };
 
 // Whether a field's text differs from the value last applied to signal si.
+// Texts are short (most are one digit): compared here byte by byte.
 bool differs_from_applied(const FieldRef &f, int si) {
-    return f.info.len != V1.info[si].len || memcmp(f.text, V1.text[si], f.info.len) != 0;
+    if (f.info.len != V1.info[si].len) return true;
+    const char *applied = V1.text[si];
+    for (size_t i = 0; i < f.info.len; i++)
+        if (f.text[i] != applied[i]) return true;
+    return false;
 }
 
 // An input is driven at its edge when its value is defined and differs from
 // the value applied before (the first time always).
-void expand_input(const RowCtx &x, const SortTable &ent, const SigDef &s, const FieldRef &f,
-                  int phase) {
-    if (phase != s.edgev) return;
-    bool first = x.verilog ? cum_vec_cnt <= s.multiple - 1 : x.r == s.multiple - 1;
-    if (!(f.info.cls & HasX) && (first || differs_from_applied(f, ent.indx))) {
+template <bool Batch>
+void expand_input(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
+    if (phase != ent.edgev) return;
+    bool first = Batch ? cum_vec_cnt <= ent.multiple - 1 : x.r == ent.multiple - 1;
+    if (!(f.info.cls & HasX) && (first || differs_from_applied(f, ent.sig))) {
         step_to(ent.time);
-        drive(ent.indx, f);
+        drive(ent, f);
     }
 }
 
 // An output is tested at its strobe when it is valid and its text defined.
-void expand_output(const RowCtx &x, const SortTable &ent, const SigDef &s, const FieldRef &f,
-                   int phase) {
-    if (phase == s.strobev && f.info.cls == 0 && qualified(s, x.v) != 0) {
+template <bool Batch>
+void expand_output(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
+    if (phase == ent.strobev && f.info.cls == 0 && qualified(ent, x.v) != 0) {
         step_to(ent.time);
-        test(ent.indx, f, x.r);
+        test(ent, f, x.r);
     }
 }
 
 // The enable decides who drives: oe not 0, the converter (drive at the edge
 // entry); 0, the device (release at the edge entry, test at the strobe
 // entry).
-void expand_bidir(const RowCtx &x, const SortTable &ent, const SigDef &s, const FieldRef &f,
-                  int phase) {
-    FieldRef ef = x.v.field(s.oe_sig_indx, s.multiple);
+template <bool Batch>
+void expand_bidir(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
+    FieldRef ef = x.v.field(ent.oe, ent.multiple);
     if (ef.info.cls != 0) return;
-    int oe = field_value(ef.text) ^ s.polarity;
-    if (ent.bidir == 0) {
-        if (phase == s.edgev && !(f.info.cls & HasX)) {
+    int oe = field_value(ef.text) ^ ent.polarity;
+    if (ent.kind == EntryKind::BidirEdge) {
+        if (phase == ent.edgev && !(f.info.cls & HasX)) {
             step_to(ent.time);
             if (oe != 0)
-                drive(ent.indx, f);
+                drive(ent, f);
             else
-                release(ent.indx);
+                release(ent);
         }
     } else if (oe == 0) {
-        expand_output(x, ent, s, f, phase);
+        expand_output(x, ent, f, phase);
     }
 }
 
 // What a driven signal keeps as its applied value after the row.
-void keep_applied(const RowCtx &x, int si, const SigDef &s, int phase) {
-    if (x.verilog) {
+template <bool Batch> void keep_applied(const RowCtx<Batch> &x, const RowEntry &ent, int phase) {
+    size_t si = (size_t)ent.sig;
+    if constexpr (Batch) {
         // Verilog mode: the applied value is the one sampled at b'.
-        if (phase == s.edgev) V1.copy((size_t)si, x.v.fields, x.v.index(si, s.multiple));
-    } else if (phase != s.edgev) {
+        if (phase == ent.edgev) V1.copy(si, x.v.fields, x.v.index(ent.sig, ent.multiple));
+    } else if (phase != ent.edgev) {
         // A signal's value changes only in the fast cycle of its edge.
-        V0.copy((size_t)si, V1, (size_t)si);
+        V0.copy(si, V1, si);
     }
 }
 
 // Expands one row r; phase_row is the row that the phases count (r in
 // direct mode, b in Verilog mode).
-void expand(int r, const RowView &v, int phase_row) {
+template <bool Batch> void expand(int r, const RowView<Batch> &v, int phase_row) {
     last_st = 0.0f;
     progress(r);
-    RowCtx x{r, v, v.batch};
-    for (int e = 0; e < nvSigs; e++) {
-        const SortTable &ent = SortTab[e];
-        int si = ent.indx;
-        const SigDef &s = Signal[si];
-        if (s.type == VSTP_VALID) continue;
-        int phase = s.multiple == 1 ? 0 : phase_row % s.multiple;
-        FieldRef f = v.field(si, s.multiple);
-        switch (s.type) {
-        case VSTP_INPUT:
-            expand_input(x, ent, s, f, phase);
-            keep_applied(x, si, s, phase);
+    RowCtx<Batch> x{r, v};
+    for (int e = 0; e < nEntries; e++) {
+        const RowEntry &ent = Entries[e];
+        int phase = ent.multiple == 1 ? 0 : phase_row % ent.multiple;
+        FieldRef f = v.field(ent.sig, ent.multiple);
+        switch (ent.kind) {
+        case EntryKind::Input:
+            expand_input(x, ent, f, phase);
+            keep_applied(x, ent, phase);
             break;
-        case VSTP_OUTPUT:
-            expand_output(x, ent, s, f, phase);
+        case EntryKind::Output:
+            expand_output(x, ent, f, phase);
             break;
-        case VSTP_BIDIR:
-            expand_bidir(x, ent, s, f, phase);
-            keep_applied(x, si, s, phase);
-            break;
-        case VSTP_VALID:
+        case EntryKind::BidirEdge:
+        case EntryKind::BidirStrobe:
+            expand_bidir(x, ent, f, phase);
+            keep_applied(x, ent, phase);
             break;
         }
     }
@@ -289,7 +355,7 @@ void expand(int r, const RowView &v, int phase_row) {
 
 void expand_batch() {
     for (int b = 0; b < nVecsSlowClk; b++) {
-        RowView v{VecBuffer, true, b};
+        RowView<true> v{VecBuffer, b};
         expand(cum_vec_cnt, v, b);
         cum_vec_cnt++;
     }
@@ -319,23 +385,35 @@ void rows_alloc_batch() {
 }
 
 void rows_begin() {
-    for (int i = 0; i < nSigs; i++)
-        NameLen[i] = (int)strlen(Signal[i].sig_name);
+    build_entries();
     fill_next_row();
 }
 
-// Field texts of a row.  A bus field must never be cut (it would drive or
-// test another value), so a text longer than a field holds ends the run.
-// `len` is the length of the whole token text; the text itself may be cut.
-void vector_field(const char *text, size_t len) {
+// The text of a number of the vector section, handed over by the scanner
+// as soon as it is scanned (a hexadecimal one without its "0x"): it goes
+// straight into the slot of the row's next field, which the row takes when
+// the parser reduces the field (vector_field).  The parser reduces a field
+// before it reads another token, so the text in the slot is always that of
+// the field taken.  A number the parser refuses leaves its text in a slot
+// that the row has not taken; the next field overwrites it.  The text ends
+// with a NUL at len (the scanner's yytext) and holds none before.
+size_t FieldTextLen; // length of the last number's text
+
+void field_text(const char *text, size_t len) {
+    FieldTextLen = len;
+    if (CurSig < nSigs && len <= FieldLen - 1)
+        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text)};
+}
+
+// The row takes its next field.  A bus field must never be cut (it would
+// drive or test another value), so a text longer than a field holds ends
+// the run.
+void vector_field() {
     if (!VectorPhase)
         fatal(911, "Error: vector row before the end of the header, line %d\n", line_num + 1);
-    if (CurSig < nSigs) {
-        if (len > FieldLen - 1)
-            fatal(911, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
-                  FieldLen - 1);
-        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text, len)};
-    }
+    if (CurSig < nSigs && FieldTextLen > FieldLen - 1)
+        fatal(911, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
+              FieldLen - 1);
     if (CurSig < INT_MAX) CurSig++;
 }
 
@@ -364,7 +442,7 @@ void row_step() {
               " doesn't match number of vectors(%d)\n",
               nSigs, CurSig);
     if (!VerilogMode) {
-        RowView v{V0, false, 0};
+        RowView<false> v{V0, 0};
         expand(nVecs, v, nVecs);
         Fields t = V0;
         V0 = V1;
