@@ -52,15 +52,14 @@ for tool in "${tools[@]}"; do
   fi
 
   # The bare tokenizer (bench/table_tokens.l), the converter's own scanner
-  # and the whole conversion, in one run; vecstep also with -v.
+  # and the whole conversion, in interleaved rounds; vecstep also with -v.
   variants=("")
   [ "$tool" = vecstep ] && variants+=("-v")
   cmds=(-n tokenizer "$BIN/table_tokens $big" -n scanner "$BIN/${tool}_scanonly $big")
   for v in "${variants[@]}"; do
     cmds+=(-n "$tool${v:+ $v}" "$BIN/$tool $v -o $work/out $big >$work/stdout")
   done
-  hyperfine --style basic --warmup 1 --runs "$RUNS" --export-json "$work/times.json" \
-    "${cmds[@]}" >/dev/null
+  interleaved "$work/times.json" "$RUNS" "${cmds[@]}"
   aim=${aims[$tool]}
   i=2
   for v in "${variants[@]}"; do

@@ -39,10 +39,10 @@ echo "build: ${build_type:-unknown} ($BIN)"
 echo "image: $(stat -c %s "$image") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 # tccsum of the build, the same sources at -O2, held to the AVX2 and to the
 # SSE2 adder (bench/CMakeLists.txt), and tccsum's reads alone (tcc_reads),
-# each against cat in one run.  The figures are wall-clock medians; beside
+# each against cat in interleaved rounds.  The figures are wall-clock medians; beside
 # them the processor time (user + system, means), which other work on a
 # shared machine disturbs less.
-hyperfine -N --style basic --warmup 2 --runs "${RUNS:-11}" --export-json "$work/tcc.json" \
+interleaved "$work/tcc.json" "${RUNS:-11}" -N \
     "$BIN/tccsum $image" "$BIN/tccsum_o2 $image" "$BIN/tccsum_avx2 $image" \
     "$BIN/tccsum_sse2 $image" "$BIN/tcc_reads $image" "cat $image"
 best=SSE2

@@ -34,7 +34,7 @@ rm -f "$work/out"
 # compare INPUT SINK: times cat and unremark from INPUT to SINK; prints both
 # medians and leaves the ratio of unremark to cat in $ratio.
 compare() {
-  hyperfine --warmup 1 --runs "$runs" --style basic --export-json "$work/times.json" \
+  interleaved "$work/times.json" "$runs" \
     -n cat "cat <'$1' >$2" \
     -n unremark "'$bin/unremark' <'$1' >$2" >/dev/null
   python3 - "$work/times.json" "$(basename "$1") to $2" <<'PY'

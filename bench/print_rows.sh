@@ -12,7 +12,7 @@ simd=sse2
 grep -qw avx2 /proc/cpuinfo && simd=avx2
 echo
 echo "Aims, measured on the ${type:-unknown} build in $build; processor with $simd;"
-echo "figures are medians, ratios of two commands timed in the same run."
+echo "figures are medians, ratios of two commands timed in the same run, round by round."
 echo
 echo "| Tool | Measure | Figure | Aim |"
 echo "|---|---|---|---|"
