@@ -26,7 +26,7 @@
 
 struct OutStream;
 
-// Opens /dev/null on a closed standard descriptor (see stdfds_guard) and
+// Holds a closed standard descriptor with /dev/null (see stdfds_guard) and
 // makes an allocation that fails end the run with "TOOL: out of memory" and
 // status 1.  `tool` names the program in every message below.
 void cmd_start(const char *tool);

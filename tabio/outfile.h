@@ -37,7 +37,11 @@
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
 // that no file the program opens later takes the place of standard input,
 // output or error (a run under `>&-` would otherwise write its -o file on
-// descriptor 1, or its messages into it).  Call it first thing in main.
+// descriptor 1, or its messages into it).  It is opened for writing on 0
+// and for reading on 1 and 2, so that using the stream still fails with
+// EBADF, as on the closed descriptor: a script or module written to a
+// closed stream is a failed run, not a lost one.  Call it first thing in
+// main.
 // Returns false when a closed descriptor could not be opened; the caller
 // then ends with status 1 (its message may have nowhere to go).
 bool stdfds_guard();

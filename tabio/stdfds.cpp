@@ -10,8 +10,12 @@
 bool stdfds_guard() {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one: the ones below are open.
-        int null_fd = open("/dev/null", O_RDWR);
+        // /dev/null opened the wrong way round holds the place: a read from
+        // standard input, or a write to standard output or error, still
+        // fails with EBADF as on the closed descriptor, so a run whose input
+        // or output went nowhere reports it instead of passing.  The lowest
+        // free descriptor is this one: the ones below are open.
+        int null_fd = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
         if (null_fd < 0) return false;
         if (null_fd != fd) {
             if (dup2(null_fd, fd) < 0) return false;

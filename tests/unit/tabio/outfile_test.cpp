@@ -414,23 +414,29 @@ TEST_F(OutfileTest, RefusedRunLeavesTheTableUnchanged) {
     }
 }
 
-// With standard output and standard error closed, the guard puts /dev/null
-// in their place and the -o file gets a descriptor of its own.
-TEST_F(OutfileTest, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+// With the standard descriptors closed, the guard puts /dev/null in their
+// place, so the -o file gets a descriptor of its own; reading standard input
+// and writing standard output or error still fail as on a closed descriptor.
+TEST_F(OutfileTest, ClosedStandardDescriptorsAreHeldByDevNull) {
     std::string p = path("m.mem");
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        close(0);
         close(1);
         close(2);
         if (!stdfds_guard()) _exit(10);
         struct stat null_st, st;
         if (stat("/dev/null", &null_st) != 0) _exit(11);
-        for (int fd : {1, 2})
+        for (int fd : {0, 1, 2})
             if (fstat(fd, &st) != 0 || st.st_rdev != null_st.st_rdev) _exit(12);
         int fd = outfile_open(p.c_str());
         if (fd <= 2) _exit(13);
-        if (!write_all(fd, "memory\n") || !write_all(1, "module\n")) _exit(14);
+        if (!write_all(fd, "memory\n")) _exit(14);
+        char c;
+        for (int out : {1, 2})
+            if (write(out, "x", 1) != -1 || errno != EBADF) _exit(15);
+        if (read(0, &c, 1) != -1 || errno != EBADF) _exit(16);
         exit(0);
     }
     int status = 0;
