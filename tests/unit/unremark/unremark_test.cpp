@@ -288,65 +288,54 @@ std::string generate_long(Rng &rng) {
     return s;
 }
 
-TEST(UnremarkFilter, AgreesWithByteModelOnGeneratedInputs) {
-    Rng rng{0x5eed1234abcdULL};
+// Compares every engine with the model on inputs from generate, each fed in
+// one block, in pieces of size(round) bytes and in random pieces of up to
+// `longest` bytes.  The inputs must reach every way a run can end, the token
+// limit included.
+template <class Generate, class Size>
+void agree_on_generated(uint64_t seed, int rounds, Generate generate, Size size, size_t longest) {
+    Rng rng{seed};
     bool seen[5] = {};
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         std::string in = generate(rng);
         Outcome want = Model(in).run();
         seen[want.how] = true;
-
+        const size_t sized = size(round);
         for (FilterEngine e : engines_here()) {
             UsingEngine use(e);
             const char *name = engine_name(e);
             Outcome whole = run_filter(in, [&] { return in.size(); });
             ASSERT_EQ(want, whole) << "round " << round << ", " << name << ", input in one block";
 
-            Outcome bytes = run_filter(in, [] { return size_t{1}; });
-            ASSERT_EQ(want, bytes)
-                << "round " << round << ", " << name << ", input one byte a block";
-
-            Outcome pieces = run_filter(in, [&] { return 1 + rng.below(rng.below(2) ? 8 : 300); });
+            Outcome pieces = run_filter(in, [&] { return sized; });
             ASSERT_EQ(want, pieces)
+                << "round " << round << ", " << name << ", input in pieces of " << sized;
+
+            Outcome random =
+                run_filter(in, [&] { return 1 + rng.below(rng.below(2) ? 8 : longest); });
+            ASSERT_EQ(want, random)
                 << "round " << round << ", " << name << ", input in random pieces";
         }
     }
-    // The inputs must reach every way a run can end, the token limit included.
     EXPECT_TRUE(seen[FILTER_END]);
     EXPECT_TRUE(seen[FILTER_NUL]);
     EXPECT_TRUE(seen[FILTER_TOO_LONG]);
     EXPECT_TRUE(seen[FILTER_UNTERMINATED]);
 }
 
-// Long texts and comments, fed whole, in pieces of every size from 1 to 200
-// (a size per round) and in random pieces.
+// Short inputs crowded with the bytes the rules turn on, also fed one byte
+// a block.
+TEST(UnremarkFilter, AgreesWithByteModelOnGeneratedInputs) {
+    agree_on_generated(
+        0x5eed1234abcdULL, 20000, generate, [](int) { return size_t{1}; }, 300);
+}
+
+// Long texts and comments, also fed in pieces of every size from 1 to 200
+// (a size per round).
 TEST(UnremarkFilter, AgreesWithByteModelOnLongTextsAndComments) {
-    Rng rng{0x1234c0ffeeULL};
-    bool seen[5] = {};
-    for (int round = 0; round < 4000; ++round) {
-        std::string in = generate_long(rng);
-        Outcome want = Model(in).run();
-        seen[want.how] = true;
-        const size_t size = 1 + static_cast<size_t>(round) % 200;
-        for (FilterEngine e : engines_here()) {
-            UsingEngine use(e);
-            const char *name = engine_name(e);
-            Outcome whole = run_filter(in, [&] { return in.size(); });
-            ASSERT_EQ(want, whole) << "round " << round << ", " << name << ", input in one block";
-
-            Outcome sized = run_filter(in, [&] { return size; });
-            ASSERT_EQ(want, sized)
-                << "round " << round << ", " << name << ", input in pieces of " << size;
-
-            Outcome pieces = run_filter(in, [&] { return 1 + rng.below(400); });
-            ASSERT_EQ(want, pieces)
-                << "round " << round << ", " << name << ", input in random pieces";
-        }
-    }
-    EXPECT_TRUE(seen[FILTER_END]);
-    EXPECT_TRUE(seen[FILTER_NUL]);
-    EXPECT_TRUE(seen[FILTER_TOO_LONG]);
-    EXPECT_TRUE(seen[FILTER_UNTERMINATED]);
+    agree_on_generated(
+        0x1234c0ffeeULL, 4000, generate_long,
+        [](int round) { return 1 + static_cast<size_t>(round) % 200; }, 400);
 }
 
 // Each token the rules turn on, at every place of the first three chunks
