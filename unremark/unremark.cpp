@@ -7,14 +7,18 @@
 // is told apart so that the program can report it.  A carriage return right
 // before a newline is part of the line end: a line comment leaves it with
 // the newline.
-// Text is copied sixteen bytes at a time up to the next "/" that may open a
-// comment, and block comments are skipped sixteen bytes at a time up to
-// their "*/", so no byte costs a trip through the state machine of its own.
+// Two engines do the work (see FilterEngine in unremark.h).  The portable one
+// takes a piece at a time: text is copied sixteen bytes at a time up to the
+// next "/" that may open a comment, and block comments are skipped sixteen
+// bytes at a time up to their "*/", so no byte costs a trip through the state
+// machine of its own.  The chunk walk, further down, takes 64 bytes at a time
+// with AVX-512 and leaves to the portable engine what it does not handle.
 //
 // State: one Filter record (see unremark.h), carried from block to block so
 // that a comment may open in one block and close in another.
 #include "unremark.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -116,13 +120,21 @@ const char *find_comment_close(const char *p, const char *end) {
 // first "*/" after the opening "/*"; the "*" of the opening never counts, and
 // a "*" not followed by "/" is an ordinary byte, so "**/" closes.  A "*" at
 // the end of the block waits in FS_STAR for the first byte of the next.
+// Settles a "*" left at the end of the previous block: with the "/" at p
+// it closes the comment, otherwise the comment goes on from p.
+const char *after_star(Filter &f, const char *p) {
+    if (*p == '/') {
+        f.state = FS_TEXT;
+        return p + 1;
+    }
+    f.state = FS_BLOCK;
+    return p;
+}
+
 const char *skipcomments(Filter &f, const char *p, const char *end) {
     if (f.state == FS_STAR) {
-        f.state = FS_BLOCK;
-        if (*p == '/') {
-            f.state = FS_TEXT;
-            return p + 1;
-        }
+        p = after_star(f, p);
+        if (f.state == FS_TEXT) return p;
     }
     const char *close = find_comment_close(p, end);
     if (close < end) {
@@ -150,20 +162,27 @@ bool line_too_long(const Filter &f, size_t chars) {
 // belongs to the line end and is copied with it; one at the end of the block
 // waits for the next byte to tell.  Sets *stop when the comment outgrows the
 // token.
+// Settles a carriage return left in a line comment at the end of the
+// previous block: the newline at p makes it the comment's line end, copied
+// with the newline; anything else makes it a character of the comment.
+void after_line_cr(Filter &f, const char *p, char *&o, FilterStop &stop) {
+    if (*p == '\n') {
+        if (line_too_long(f, 0)) {
+            stop = FILTER_TOO_LONG;
+            return;
+        }
+        *o++ = '\r';
+        f.state = FS_TEXT;
+        return;
+    }
+    ++f.line_len;
+    f.state = FS_LINE;
+}
+
 const char *skip_line(Filter &f, const char *p, const char *end, char *&o, FilterStop &stop) {
     if (f.state == FS_LINE_CR) {
-        if (*p == '\n') {
-            if (line_too_long(f, 0)) {
-                stop = FILTER_TOO_LONG;
-                return p;
-            }
-            *o++ = '\r';
-            f.state = FS_TEXT;
-            return p;
-        }
-        // Not a line end: the carriage return is a character of the comment.
-        ++f.line_len;
-        f.state = FS_LINE;
+        after_line_cr(f, p, o, stop);
+        if (f.state != FS_LINE) return p;
     }
     const char *stopper = find_line_end(p, end);
     size_t chars = static_cast<size_t>(stopper - p);
@@ -191,7 +210,271 @@ const char *skip_line(Filter &f, const char *p, const char *end, char *&o, Filte
     return end;
 }
 
+// Settles a "/" held back at the end of the previous block by the byte at p:
+// "*" opens a block comment, "/" a line comment (its two slashes counted),
+// and anything else makes the "/" text, the byte at p being scanned as text
+// again.
+const char *after_slash(Filter &f, const char *p, char *&o) {
+    if (*p == '*') {
+        f.state = FS_BLOCK;
+        return p + 1;
+    }
+    if (*p == '/') {
+        f.state = FS_LINE;
+        f.line_len = 2;
+        return p + 1;
+    }
+    *o++ = '/';
+    f.state = FS_TEXT;
+    return p;
+}
+
 } // namespace
+
+#if defined(__x86_64__)
+#define UNREMARK_CHUNKS 1
+#include <immintrin.h>
+#endif
+
+#if UNREMARK_CHUNKS
+namespace {
+
+// The chunk walk: the filter over 64-byte chunks, for processors with
+// AVX-512 BW and VBMI2.  Each chunk is compared once, giving a bit per byte
+// for each kind of byte the rules turn on; the comments in the chunk are
+// then followed from bit to bit with the bit operations of BMI, and the
+// bytes of text are gathered with one compress and stored at once.  A chunk
+// in which the state at its start finds nothing (all text, or all inside one
+// comment) is taken whole.
+//
+// A step looks only at the bits that the state at its position listens to,
+// from that position on: text listens to the "/" of an opener; a block
+// comment to the "*" of a "*/"; a line comment to its line end.  The first
+// such bit is the step's event: an opener starts a comment two bytes further
+// on (so the "*" of "/*" never closes it, and "/*/" stays open), a "*/"
+// starts text two bytes further on, a line end starts text at itself (the
+// carriage return of a carriage return and newline, or the newline, is
+// copied).  Steps alternate between text and comment, so a step knows which
+// state it is in; a step that finds nothing leaves the position past the
+// chunk's end, and the walk stops.
+//
+// Each byte's bits are taken with the byte after it, read by a second load
+// one byte further on, so a two-byte token at the chunk's last byte is seen
+// in that chunk; its second byte is then skipped at the start of the next
+// (the carry).  A chunk is walked only when the byte after it is input,
+// never the NUL mark after the block: the last bytes of a block, where a
+// token may be cut by the block's end, go through the piece-by-piece filter
+// (the loop of filter_block), which keeps such a token's first byte in the
+// Filter state.
+//
+// Two kinds of chunk are left to the piece-by-piece filter, from the state
+// at their start: one that holds a NUL byte (which ends the text, unless it
+// lies in a block comment), and one where a line comment open at its start
+// could reach TokenLimit characters (which ends the run).  A line comment
+// that opens in a chunk cannot grow that long before the next chunk's end.
+
+constexpr long ChunkSize = 64;
+
+// The bits of one chunk, a bit per byte, bit 0 the chunk's first byte.
+struct ChunkMasks {
+    uint64_t openers;       // a "/" before a "*" or a "/"
+    uint64_t block_openers; // a "/" before a "*"
+    uint64_t closers;       // a "*" before a "/"
+    uint64_t line_ends;     // a newline; a carriage return before a newline
+    uint64_t nuls;          // a NUL byte
+};
+
+// The walk's state at a chunk's start.
+struct ChunkState {
+    bool comment = false;   // in a comment
+    bool block = false;     // in a block comment (else a line comment)
+    uint64_t carry = 0;     // bytes at the start that the last token took (0 or 1)
+    int64_t line_start = 0; // in a line comment: where its "//" is, from the chunk's start
+};
+
+// The walk within a chunk.  Each step's event is a single bit (or nothing);
+// the position it leads to is kept as the mask of the bits from there on,
+// which the next step's search starts from.
+struct Walk {
+    uint64_t from;           // the bits from the position the next step starts at
+    uint64_t keep;           // the bytes of text found so far
+    uint64_t text_events;    // the openers found
+    uint64_t comment_events; // the comment ends found
+    bool comment;            // in a comment after the last event
+    bool block;              // the last comment opened is a block comment
+    int64_t line_start;
+};
+
+#define CHUNK_TARGET gnu::target("avx512bw,avx512vbmi2,bmi,bmi2,popcnt")
+
+[[CHUNK_TARGET]] inline void chunk_masks(const char *p, ChunkMasks &m) {
+    const __m512i here = _mm512_loadu_si512(p);
+    const __m512i next = _mm512_loadu_si512(p + 1);
+    const __m512i slash = _mm512_set1_epi8('/');
+    const __m512i star = _mm512_set1_epi8('*');
+    const __m512i newline = _mm512_set1_epi8('\n');
+    const uint64_t slashes = _mm512_cmpeq_epi8_mask(here, slash);
+    const uint64_t stars = _mm512_cmpeq_epi8_mask(here, star);
+    const uint64_t newlines = _mm512_cmpeq_epi8_mask(here, newline);
+    const uint64_t returns = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('\r'));
+    const uint64_t before_slash = _mm512_cmpeq_epi8_mask(next, slash);
+    const uint64_t before_star = _mm512_cmpeq_epi8_mask(next, star);
+    const uint64_t before_newline = _mm512_cmpeq_epi8_mask(next, newline);
+    m.block_openers = slashes & before_star;
+    m.openers = slashes & (before_star | before_slash);
+    m.closers = stars & before_slash;
+    m.line_ends = newlines | (returns & before_newline);
+    m.nuls = _mm512_cmpeq_epi8_mask(here, _mm512_setzero_si512());
+}
+
+// A step in text: finds the first opener and keeps the text before it.  The
+// comment it opens ends no sooner than two bytes further on: the "*" of "/*"
+// never closes it, so "/*/" stays open.
+[[CHUNK_TARGET]] inline void text_step(Walk &w, const ChunkMasks &m) {
+    const uint64_t event = _blsi_u64(m.openers & w.from);
+    const bool found = event != 0;
+    w.keep |= w.from & (event - 1); // to the chunk's end when there is no opener
+    w.text_events |= event;
+    w.comment = found ? true : w.comment;
+    w.block = found ? (event & m.block_openers) != 0 : w.block;
+    w.line_start = found ? static_cast<int64_t>(_tzcnt_u64(event)) : w.line_start;
+    w.from = -(event << 2); // nothing when the opener takes the chunk's last byte or two
+}
+
+// A step in a comment: finds its end.  Both ends are looked for, so that the
+// kind of the comment chooses between two results rather than starting the
+// search: text starts after a "*/", and at a line end itself.
+[[CHUNK_TARGET]] inline void comment_step(Walk &w, const ChunkMasks &m) {
+    const uint64_t close = _blsi_u64(m.closers & w.from);
+    const uint64_t line_end = _blsi_u64(m.line_ends & w.from);
+    const uint64_t event = w.block ? close : line_end;
+    w.comment_events |= event;
+    w.comment = event != 0 ? false : w.comment;
+    w.from = w.block ? -(close << 2) : -line_end;
+}
+
+// Walks one chunk from the state s at its start.  Returns false when the
+// chunk is left to the piece-by-piece filter; otherwise keep holds its bytes
+// of text and s the state at the next chunk's start.
+[[CHUNK_TARGET]] inline bool walk_chunk(const ChunkMasks &m, ChunkState &s, uint64_t &keep) {
+    const bool may_grow_too_long =
+        s.comment && !s.block && ChunkSize - 1 - s.line_start >= TokenLimit;
+    if (m.nuls != 0 || may_grow_too_long) return false;
+
+    const uint64_t start = -(uint64_t{1} << s.carry);
+    const uint64_t listens = !s.comment ? m.openers : s.block ? m.closers : m.line_ends;
+    if ((listens & start) == 0) {
+        keep = s.comment ? 0 : start;
+        s.carry = 0;
+        s.line_start -= ChunkSize;
+        return true;
+    }
+
+    Walk w;
+    w.from = start;
+    w.keep = 0;
+    w.text_events = 0;
+    w.comment_events = 0;
+    w.comment = s.comment;
+    w.block = s.block;
+    w.line_start = s.line_start;
+    if (s.comment) comment_step(w, m);
+    do {
+        text_step(w, m);
+        comment_step(w, m);
+    } while (w.from != 0);
+    keep = w.keep;
+    s.comment = w.comment;
+    s.block = w.block;
+    s.line_start = w.line_start - ChunkSize;
+    // A token that took the chunk's last byte takes the next chunk's first.
+    s.carry = (w.text_events | (w.comment_events & m.closers)) >> 63;
+    return true;
+}
+
+// Writes the bytes of the chunk at p that keep marks to o, in order, and
+// returns the end of what it wrote.  The store writes all 64 bytes; those
+// past the kept ones lie within the room the output has (the output never
+// runs more than one byte ahead of the input, and the chunk is not the
+// block's last 64 bytes) and are overwritten by what follows.
+[[CHUNK_TARGET]] inline char *store_kept(const char *p, uint64_t keep, char *o) {
+    const __m512i bytes = _mm512_loadu_si512(p);
+    _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, bytes));
+    return o + _mm_popcnt_u64(keep);
+}
+
+// Walks the chunks from p while the byte after each one is input; f is in
+// FS_TEXT, FS_BLOCK or FS_LINE.  Returns where the piece-by-piece filter
+// goes on, with f holding the state there; o moves along.
+[[CHUNK_TARGET]] inline const char *filter_chunks(Filter &f, const char *p, const char *end,
+                                                  char *&o) {
+    ChunkState s;
+    s.comment = f.state != FS_TEXT;
+    s.block = f.state == FS_BLOCK;
+    s.line_start = -f.line_len;
+    char *to = o;
+    while (end - p > ChunkSize) {
+        ChunkMasks m;
+        chunk_masks(p, m);
+        ChunkState next = s;
+        uint64_t keep;
+        if (!walk_chunk(m, next, keep)) break;
+        to = store_kept(p, keep, to);
+        p += ChunkSize;
+        s = next;
+    }
+    o = to;
+    p += s.carry;
+    f.state = !s.comment ? FS_TEXT : s.block ? FS_BLOCK : FS_LINE;
+    if (f.state == FS_LINE) {
+        // Beyond TokenLimit the count no longer matters: the comment is too long.
+        const int64_t chars = static_cast<int64_t>(s.carry) - s.line_start;
+        f.line_len = static_cast<int>(chars < TokenLimit + 1 ? chars : TokenLimit + 1);
+    }
+    return p;
+}
+
+[[CHUNK_TARGET, gnu::flatten]] const char *filter_chunks_avx512(Filter &f, const char *p,
+                                                                const char *end, char *&o) {
+    return filter_chunks(f, p, end, o);
+}
+
+bool chunks_run_here() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("popcnt");
+}
+
+} // namespace
+#endif
+
+namespace {
+
+FilterEngine fastest_engine() {
+#if UNREMARK_CHUNKS
+    if (chunks_run_here()) return ENGINE_CHUNKS;
+#endif
+    return ENGINE_PIECES;
+}
+
+} // namespace
+
+FilterEngine FilterUsed = fastest_engine();
+
+bool filter_engine_runs(FilterEngine e) {
+    switch (e) {
+    case ENGINE_PIECES:
+        return true;
+    case ENGINE_CHUNKS:
+#if UNREMARK_CHUNKS
+        return chunks_run_here();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
 
 FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &out_len) {
     const char *p = in;
@@ -200,6 +483,14 @@ FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &
     FilterStop stop = FILTER_MORE;
 
     while (p < end && stop == FILTER_MORE) {
+#if UNREMARK_CHUNKS
+        if (FilterUsed == ENGINE_CHUNKS &&
+            (f.state == FS_TEXT || f.state == FS_BLOCK || f.state == FS_LINE)) {
+            p = filter_chunks_avx512(f, p, end, o);
+            // The last token may have taken the block's last byte.
+            if (p == end) break;
+        }
+#endif
         switch (f.state) {
         case FS_TEXT: {
             const char *q = copy_text(p, end, o);
@@ -215,18 +506,7 @@ FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &
             break;
         }
         case FS_SLASH:
-            if (*p == '*') {
-                ++p;
-                f.state = FS_BLOCK;
-            } else if (*p == '/') {
-                ++p;
-                f.state = FS_LINE;
-                f.line_len = 2;
-            } else {
-                // A lone "/" is text; the byte after it is scanned as text again.
-                *o++ = '/';
-                f.state = FS_TEXT;
-            }
+            p = after_slash(f, p, o);
             break;
         case FS_LINE:
         case FS_LINE_CR:

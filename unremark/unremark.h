@@ -48,6 +48,23 @@ struct Filter {
 // not looked at.
 FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &out_len);
 
+// The ways filter_block can go through a block.  They give the same results
+// and differ in speed only.
+enum FilterEngine {
+    ENGINE_PIECES, // a piece at a time (a run of text, a comment), sixteen bytes
+                   // a step where the processor has SSE2: runs everywhere
+    ENGINE_CHUNKS, // 64-byte chunks walked without branches on the data, on
+                   // processors with AVX-512 BW and VBMI2
+};
+
+// The engine filter_block uses: at the start of the program the fastest one
+// that this processor runs.  Set it only to one that filter_engine_runs
+// accepts.
+extern FilterEngine FilterUsed;
+
+// Whether this processor runs the engine.
+bool filter_engine_runs(FilterEngine e);
+
 // Ends the input: writes what was held back (at most one byte) to out and
 // says how the text ended: FILTER_END, FILTER_TOO_LONG or FILTER_UNTERMINATED.
 FilterStop filter_end(Filter &f, char *out, size_t &out_len);

@@ -3,7 +3,10 @@
 // holds 200 characters, longest match between the two rules, and the comment
 // skipper reading straight from the input.  Both run on generated inputs that
 // crowd the bytes the rules care about; the block filter is fed in pieces of
-// many sizes so that every state is crossed at a block boundary.
+// many sizes so that every state is crossed at a block boundary.  Every
+// engine of the filter that this processor runs is compared with the model:
+// the 64-byte chunk walk gets inputs whose texts and comments run over many
+// chunks and put each token at every place of a chunk.
 #include "unremark.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +160,28 @@ struct Rng {
     size_t below(size_t n) { return next() % n; }
 };
 
+// The engines of the filter that this processor runs.
+std::vector<FilterEngine> engines_here() {
+    std::vector<FilterEngine> engines;
+    for (FilterEngine e : {ENGINE_PIECES, ENGINE_CHUNKS})
+        if (filter_engine_runs(e)) engines.push_back(e);
+    return engines;
+}
+
+const char *engine_name(FilterEngine e) {
+    return e == ENGINE_CHUNKS ? "chunks" : "pieces";
+}
+
+// Makes filter_block use one engine while it lives.
+class UsingEngine {
+  public:
+    explicit UsingEngine(FilterEngine e) : saved_(FilterUsed) { FilterUsed = e; }
+    ~UsingEngine() { FilterUsed = saved_; }
+
+  private:
+    FilterEngine saved_;
+};
+
 // Runs the block filter over in, cut into pieces whose sizes come from
 // piece(); each piece sits in a buffer of its own, NUL mark included, and
 // gets an output buffer of exactly the documented size.
@@ -227,28 +252,132 @@ std::string generate(Rng &rng) {
     return s;
 }
 
-TEST(UnremarkFilter, AgreesWithByteModelOnGeneratedInputs) {
-    Rng rng{0x5eed1234abcdULL};
+// A longer input: runs of text and comments, many of them longer than a
+// chunk of 64 bytes, line comments near the token limit, NUL bytes inside
+// block comments, and now and then one outside.
+std::string generate_long(Rng &rng) {
+    std::string s;
+    size_t parts = 1 + rng.below(30);
+    for (size_t i = 0; i < parts; ++i) {
+        size_t pick = rng.below(20);
+        if (pick < 6) {
+            size_t len = 1 + rng.below(150);
+            for (size_t k = 0; k < len; ++k)
+                s += "aaaaaaaa a/b\r\n*"[rng.below(16)];
+        } else if (pick < 10) {
+            s += "/*";
+            size_t len = rng.below(rng.below(2) ? 20 : 200);
+            for (size_t k = 0; k < len; ++k)
+                s += std::string("*a/ \n\r\0x", 8)[rng.below(8)];
+            s += "*/";
+        } else if (pick < 14) {
+            static const std::string enders[] = {"\n", "\r\n", std::string(1, '\0'), "/", ""};
+            s += "//";
+            size_t len = rng.below(2) ? rng.below(60) : 190 + rng.below(20);
+            for (size_t k = 0; k < len; ++k)
+                s += "x*/\r"[rng.below(4)];
+            s += enders[rng.below(rng.below(8) ? 2 : 5)];
+        } else if (pick < 19) {
+            static const std::string atoms[] = {"/",  "*",  "\n",   "\r", "//",
+                                                "/*", "*/", "\r\n", "**/"};
+            s += atoms[rng.below(9)];
+        } else if (rng.below(4) == 0) {
+            s += '\0';
+        }
+    }
+    return s;
+}
+
+// Compares every engine with the model on inputs from generate, each fed in
+// one block, in pieces of size(round) bytes and in random pieces of up to
+// `longest` bytes.  The inputs must reach every way a run can end, the token
+// limit included.
+template <class Generate, class Size>
+void agree_on_generated(uint64_t seed, int rounds, Generate generate, Size size, size_t longest) {
+    Rng rng{seed};
     bool seen[5] = {};
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         std::string in = generate(rng);
         Outcome want = Model(in).run();
         seen[want.how] = true;
+        const size_t sized = size(round);
+        for (FilterEngine e : engines_here()) {
+            UsingEngine use(e);
+            const char *name = engine_name(e);
+            Outcome whole = run_filter(in, [&] { return in.size(); });
+            ASSERT_EQ(want, whole) << "round " << round << ", " << name << ", input in one block";
 
-        Outcome whole = run_filter(in, [&] { return in.size(); });
-        ASSERT_EQ(want, whole) << "round " << round << ", input in one block";
+            Outcome pieces = run_filter(in, [&] { return sized; });
+            ASSERT_EQ(want, pieces)
+                << "round " << round << ", " << name << ", input in pieces of " << sized;
 
-        Outcome bytes = run_filter(in, [] { return size_t{1}; });
-        ASSERT_EQ(want, bytes) << "round " << round << ", input one byte a block";
-
-        Outcome pieces = run_filter(in, [&] { return 1 + rng.below(rng.below(2) ? 8 : 300); });
-        ASSERT_EQ(want, pieces) << "round " << round << ", input in random pieces";
+            Outcome random =
+                run_filter(in, [&] { return 1 + rng.below(rng.below(2) ? 8 : longest); });
+            ASSERT_EQ(want, random)
+                << "round " << round << ", " << name << ", input in random pieces";
+        }
     }
-    // The inputs must reach every way a run can end, the token limit included.
     EXPECT_TRUE(seen[FILTER_END]);
     EXPECT_TRUE(seen[FILTER_NUL]);
     EXPECT_TRUE(seen[FILTER_TOO_LONG]);
     EXPECT_TRUE(seen[FILTER_UNTERMINATED]);
+}
+
+// Short inputs crowded with the bytes the rules turn on, also fed one byte
+// a block.
+TEST(UnremarkFilter, AgreesWithByteModelOnGeneratedInputs) {
+    agree_on_generated(
+        0x5eed1234abcdULL, 20000, generate, [](int) { return size_t{1}; }, 300);
+}
+
+// Long texts and comments, also fed in pieces of every size from 1 to 200
+// (a size per round).
+TEST(UnremarkFilter, AgreesWithByteModelOnLongTextsAndComments) {
+    agree_on_generated(
+        0x1234c0ffeeULL, 4000, generate_long,
+        [](int round) { return 1 + static_cast<size_t>(round) % 200; }, 400);
+}
+
+// Each token the rules turn on, at every place of the first three chunks
+// of a block and across the end of a block of 64, 65 or 127 bytes.
+TEST(UnremarkFilter, TokensAtEveryPlaceOfAChunk) {
+    const std::string tail = std::string(70, 'b') + "/* x */" + std::string(70, 'c') + "\n";
+    const std::string constructs[] = {"/* c */ t",
+                                      "// c\n t",
+                                      "// c\r\n t",
+                                      "*/ t",
+                                      "/ t",
+                                      "* t",
+                                      "\r\n t",
+                                      "/\r\n",
+                                      "//\r\n",
+                                      "/**/",
+                                      "/*/ x */",
+                                      "**/",
+                                      "/*" + std::string(100, '*') + "/",
+                                      "// c\r",
+                                      "//" + std::string(196, 'x') + "\r\n",
+                                      "//" + std::string(197, 'x') + "\n",
+                                      "//" + std::string(197, 'x') + "\r\n",
+                                      "//" + std::string(198, 'x') + "\n",
+                                      "//" + std::string(199, 'x') + "\r\n"};
+    for (const std::string &construct : constructs) {
+        for (const std::string inside : {"", "/* open ", "// open "}) {
+            for (size_t at = inside.size(); at < 200; ++at) {
+                std::string in = inside + std::string(at - inside.size(), 't') + construct + tail;
+                Outcome want = Model(in).run();
+                for (FilterEngine e : engines_here()) {
+                    UsingEngine use(e);
+                    for (size_t size : {in.size(), size_t{64}, size_t{65}, size_t{127}}) {
+                        Outcome got = run_filter(in, [&] { return size; });
+                        ASSERT_EQ(want, got) << engine_name(e) << ", construct "
+                                             << ::testing::PrintToString(construct) << " at " << at
+                                             << " after \"" << inside << "\", pieces of " << size;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The model itself must show the rules' known results, or agreeing with it
