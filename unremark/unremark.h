@@ -53,8 +53,9 @@ FilterStop filter_block(Filter &f, const char *in, size_t n, char *out, size_t &
 enum FilterEngine {
     ENGINE_PIECES, // a piece at a time (a run of text, a comment), sixteen bytes
                    // a step where the processor has SSE2: runs everywhere
-    ENGINE_CHUNKS, // 64-byte chunks walked without branches on the data, on
-                   // processors with AVX-512 BW and VBMI2
+    ENGINE_CHUNKS, // 64-byte chunks, their comments followed from bit to bit
+                   // of masks made once per chunk, on processors with
+                   // AVX-512 BW and VBMI2
 };
 
 // The engine filter_block uses: at the start of the program the fastest one
