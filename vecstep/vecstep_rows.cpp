@@ -137,17 +137,22 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-// Copies a field text and the NUL that ends it to dst and returns its
-// class.  Byte by byte up to the NUL: the text has just been stored so by
-// the scanner (yytext), a wider load of it would wait for those stores to
-// finish, and most fields are a character or two.
-unsigned copy_field(char *dst, const char *t) {
-    unsigned c = 0;
+// Copies a field text and the NUL that ends it to dst.  Byte by byte up to
+// the NUL: the text has just been stored so by the scanner (yytext), a
+// wider load of it would wait for those stores to finish, and most fields
+// are a character or two.
+void copy_field(char *dst, const char *t) {
     size_t i = 0;
-    do {
+    do
         dst[i] = t[i];
-        c |= DigitClass[(unsigned char)t[i]];
-    } while (t[i++] != '\0');
+    while (t[i++] != '\0');
+}
+
+// The x/z digits of a field text (a DigitClass set).
+unsigned field_class(const char *t) {
+    unsigned c = 0;
+    for (; *t != '\0'; t++)
+        c |= DigitClass[(unsigned char)*t];
     return c;
 }
 
@@ -396,19 +401,29 @@ void rows_begin() {
 // before it reads another token, so the text in the slot is always that of
 // the field taken.  A number the parser refuses leaves its text in a slot
 // that the row has not taken; the next field overwrites it.  The text ends
-// with a NUL at len (the scanner's yytext) and holds none before.
-size_t FieldTextLen; // length of the last number's text
+// with a NUL at len (the scanner's yytext) and holds none before; the
+// scanner tells whether it has x or z digits (xz), so that a text of plain
+// digits is not searched for them.
+size_t FieldTextLen;      // length of the last number's text
+bool FieldStored = false; // ... which is in the slot of field CurSig
 
-void field_text(const char *text, size_t len) {
+void field_text(const char *text, size_t len, bool xz) {
     FieldTextLen = len;
-    if (CurSig < nSigs && len <= FieldLen - 1)
-        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text)};
+    FieldStored = CurSig < nSigs && len <= FieldLen - 1;
+    if (!FieldStored) return;
+    copy_field(Fill.text[CurSig], text);
+    Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)(xz ? field_class(text) : 0)};
 }
 
 // The row takes its next field.  A bus field must never be cut (it would
 // drive or test another value), so a text longer than a field holds ends
-// the run.
+// the run.  A field stored in its slot (only ever in the vector section)
+// needs no check; it is the one the parser reduces, as above.
 void vector_field() {
+    if (FieldStored) {
+        CurSig++;
+        return;
+    }
     if (!VectorPhase)
         fatal(911, "Error: vector row before the end of the header, line %d\n", line_num + 1);
     if (CurSig < nSigs && FieldTextLen > FieldLen - 1)
