@@ -184,15 +184,24 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-// Copies a field text and the NUL that ends it to dst.  Byte by byte up to
-// the NUL: the text has just been stored so by the scanner (yytext), a
-// wider load of it would wait for those stores to finish, and most fields
-// are a character or two.
-void copy_field(char *dst, const char *t) {
-    size_t i = 0;
-    do
-        dst[i] = t[i];
-    while (t[i++] != '\0');
+// Copies a field text of 1 to 16 characters to dst and ends it with a
+// NUL.  As two pieces of 2, 4 or 8 bytes that may overlap, read from its
+// characters only: the scanner has just stored the NUL after them
+// (yytext), and a load of that byte would wait for the store to finish.
+void copy_short_field(char *dst, const char *t, size_t len) {
+    if (len == 1) {
+        dst[0] = t[0];
+    } else if (len >= 8) {
+        memcpy(dst, t, 8);
+        memcpy(dst + len - 8, t + len - 8, 8);
+    } else if (len >= 4) {
+        memcpy(dst, t, 4);
+        memcpy(dst + len - 4, t + len - 4, 4);
+    } else {
+        memcpy(dst, t, 2);
+        memcpy(dst + len - 2, t + len - 2, 2);
+    }
+    dst[len] = '\0';
 }
 
 // The x/z digits of a field text (a DigitClass set).
@@ -460,6 +469,13 @@ void rows_begin() {
 // with a NUL at len (the scanner's yytext) and holds none before; the
 // scanner tells whether it has x or z digits (xz), so that a text of plain
 // digits is not searched for them.
+// A text of more than 16 characters, or one with x or z digits: kept out of
+// field_text, whose common case then needs no registers saved.
+[[gnu::noinline]] void store_long_field(const char *text, size_t len, bool xz) {
+    memcpy(Fill.text[CurSig], text, len + 1);
+    Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)(xz ? field_class(text) : 0)};
+}
+
 size_t FieldTextLen;      // length of the last number's text
 bool FieldStored = false; // ... which is in the slot of field CurSig
 
@@ -467,8 +483,12 @@ void field_text(const char *text, size_t len, bool xz) {
     FieldTextLen = len;
     FieldStored = CurSig < nSigs && len <= FieldLen - 1;
     if (!FieldStored) return;
-    copy_field(Fill.text[CurSig], text);
-    Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)(xz ? field_class(text) : 0)};
+    if (len > 16 || xz) {
+        store_long_field(text, len, xz);
+        return;
+    }
+    copy_short_field(Fill.text[CurSig], text, len);
+    Fill.info[CurSig] = FieldInfo{(uint8_t)len, 0};
 }
 
 // The row takes its next field.  A bus field must never be cut (it would
