@@ -275,7 +275,7 @@ void drive(const RowEntry &ent, const FieldRef &f) {
 }
 
 // "t NAME 'hTEXT\n".
-void test(const RowEntry &ent, const FieldRef &f) {
+[[gnu::always_inline]] inline void test(const RowEntry &ent, const FieldRef &f) {
     char *p = line_begin(2 + (size_t)ent.name_len + 3 + f.info.len + 1);
     memcpy(p, "t ", 2);
     p = put_text(p + 2, ent.name, (size_t)ent.name_len);
@@ -354,8 +354,10 @@ bool differs_from_applied(const FieldRef &f, int si) {
 }
 
 // An output is tested at its strobe when it is valid and its text defined.
+// Inline, as the input's check.
 template <bool Batch>
-void expand_output(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, const Rate &k) {
+[[gnu::always_inline]] inline void expand_output(const RowCtx<Batch> &x, const RowEntry &ent,
+                                                 const FieldRef &f, const Rate &k) {
     if (k.phase == ent.strobev && f.info.cls == 0 && qualified(ent, x, k) != 0) {
         step_to(ent.time);
         if (x.tests) test(ent, f);
