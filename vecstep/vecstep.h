@@ -190,4 +190,5 @@ extern OutStream Vecfp;
 void script_init();                      // the script on standard error until -o
 void script_open(const char *path);      // -o: create/truncate, fatal on failure
 void out_step(float t);                  // a step: "s %.*f\n" with FloatPrec
+void out_progress(int r, float t);       // the progress line of row r at time t
 int input_read(char *buf, int max_size); // YY_INPUT of the scanner

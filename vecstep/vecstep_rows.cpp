@@ -291,8 +291,7 @@ void progress(int r) {
         out_step(StepTime);
         StepTime = 0.0f;
     }
-    out_fmt(Vecfp, "echo #original sim at cycle :%d absolute time:%.*f\n", r, FloatPrec,
-            (double)((float)r * FastClkPeriod));
+    out_progress(r, (float)r * FastClkPeriod);
 }
 
 // One row's expansion: where its fields are read, a row of nSigs fields
@@ -461,6 +460,13 @@ void rows_begin() {
     fill_next_row();
 }
 
+// A text of more than 16 characters, or one with x or z digits: kept out of
+// field_text, whose common case then needs no registers saved.
+[[gnu::noinline]] void store_long_field(const char *text, size_t len, bool xz) {
+    memcpy(Fill.text[CurSig], text, len + 1);
+    Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)(xz ? field_class(text) : 0)};
+}
+
 // The text of a number of the vector section, handed over by the scanner
 // as soon as it is scanned (a hexadecimal one without its "0x"): it goes
 // straight into the slot of the row's next field, which the row takes when
@@ -471,13 +477,6 @@ void rows_begin() {
 // with a NUL at len (the scanner's yytext) and holds none before; the
 // scanner tells whether it has x or z digits (xz), so that a text of plain
 // digits is not searched for them.
-// A text of more than 16 characters, or one with x or z digits: kept out of
-// field_text, whose common case then needs no registers saved.
-[[gnu::noinline]] void store_long_field(const char *text, size_t len, bool xz) {
-    memcpy(Fill.text[CurSig], text, len + 1);
-    Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)(xz ? field_class(text) : 0)};
-}
-
 size_t FieldTextLen;      // length of the last number's text
 bool FieldStored = false; // ... which is in the slot of field CurSig
 
