@@ -177,8 +177,9 @@ extern float StepTime;    // step time not yet written; the run writes the last 
 void rows_alloc_fields(); // the header has ended: the row and applied values
 void rows_alloc_batch();  // ... and in Verilog mode the batch of rows
 void rows_begin();        // the header has ended: prepare the row expansion
-void field_text(const char *text, size_t len); // a number of the vector section (NUL at len)
-void vector_field();                           // the row takes its next field
+// A number of the vector section (NUL at len); xz: it has x or z digits.
+void field_text(const char *text, size_t len, bool xz);
+void vector_field(); // the row takes its next field
 void row_step();
 void mark_bad_row(); // a syntax error in the row being read
 bool drop_bad_row(); // at a row line's end: drops the row if it was bad
@@ -189,4 +190,5 @@ extern OutStream Vecfp;
 void script_init();                      // the script on standard error until -o
 void script_open(const char *path);      // -o: create/truncate, fatal on failure
 void out_step(float t);                  // a step: "s %.*f\n" with FloatPrec
+void out_progress(int r, float t);       // the progress line of row r at time t
 int input_read(char *buf, int max_size); // YY_INPUT of the scanner

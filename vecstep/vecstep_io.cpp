@@ -2,6 +2,7 @@
 //
 // The script is a tabio OutStream: standard error until -o names a file.
 // A write error ends the run with "NAME: reason" and status 1.
+#include <charconv>
 #include <cstdio>
 
 #include "vecstep.h"
@@ -32,12 +33,14 @@ const TimeText *time_text(float t) {
     memcpy(&bits, &t, sizeof bits);
     TimeText &c = TimeCache[(bits ^ (bits >> 11) ^ (bits >> 23)) & 255];
     if (c.len == 0 || c.bits != bits) {
+        // The digits of "%.*f" (see out_progress), at most 46 of them.
         char tmp[sizeof c.text];
-        int n = snprintf(tmp, sizeof tmp, "%.*f", FloatPrec, (double)t);
-        if (n < 1 || (size_t)n >= sizeof tmp) return nullptr;
+        auto [end, ec] = std::to_chars(tmp, tmp + sizeof tmp - 1, (double)t,
+                                       std::chars_format::fixed, FloatPrec);
+        if (ec != std::errc()) return nullptr;
         c.bits = bits;
-        c.len = (uint8_t)n;
-        memcpy(c.text, tmp, (size_t)n);
+        c.len = (uint8_t)(end - tmp);
+        memcpy(c.text, tmp, c.len);
     }
     return &c;
 }
@@ -67,6 +70,26 @@ void out_step(float t) {
     char *p = out_reserve(Vecfp, 2 + sizeof c->text + 1 + 16);
     memcpy(p, "s ", 2);
     p = put_text(p + 2, c->text, c->len);
+    *p++ = '\n';
+    out_commit(Vecfp, p);
+}
+
+// The progress line "echo #original sim at cycle :R absolute time:T\n", T
+// with FloatPrec decimals.  std::to_chars in fixed notation with a
+// precision writes the very digits of printf's "%.*f", without parsing a
+// format for every line.
+void out_progress(int r, float t) {
+    static constexpr char Head[] = "echo #original sim at cycle :";
+    static constexpr char Mid[] = " absolute time:";
+    // An int, and a double in fixed notation: at most 309 digits before
+    // the point, a sign, the point and the decimals.
+    size_t room = (sizeof Head - 1) + 11 + (sizeof Mid - 1) + 311 + (size_t)FloatPrec + 1;
+    char *p = out_reserve(Vecfp, room);
+    char *end = p + room;
+    memcpy(p, Head, sizeof Head - 1);
+    p = std::to_chars(p + sizeof Head - 1, end, r).ptr;
+    memcpy(p, Mid, sizeof Mid - 1);
+    p = std::to_chars(p + sizeof Mid - 1, end, (double)t, std::chars_format::fixed, FloatPrec).ptr;
     *p++ = '\n';
     out_commit(Vecfp, p);
 }

@@ -4,6 +4,7 @@
 // buffered per period of the slowest clock and sampled at the end of each
 // signal's own period (Verilog mode, -v).
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,7 @@ struct RowEntry {
     EntryKind kind;
     bool bus; // more than one bit: driven with "i", released with "c *"
     int sig;
-    int multiple;
+    int rate; // index in Rates: the signal's clock multiple
     int edgev;
     int strobev;
     int valid; // index of the valid signal, -1 without one
@@ -83,8 +84,54 @@ struct RowEntry {
 RowEntry Entries[MaxTimings];
 int nEntries = 0;
 
+// The signals of one clock multiple share, row by row, their phase (the
+// fast cycle of their own period that the row is), the first-cycle rule
+// and, in Verilog mode, the row b' of the batch that their texts (and those
+// of their valid and enable signals, which are on the same clock) are read
+// from.  So these are worked out once per row for each multiple, not for
+// every entry.
+struct Rate {
+    int multiple;
+    int phase;
+    bool first;
+    size_t at; // Verilog mode: where row b' begins in the batch (b' * nSigs)
+};
+Rate Rates[MaxClocks + 1]; // multiple 1 and one per clock at most
+int nRates = 0;
+
+int rate_of(int multiple) {
+    int k = 0;
+    while (k < nRates && Rates[k].multiple != multiple)
+        k++;
+    if (k == nRates)
+        Rates[nRates++] = Rate{.multiple = multiple, .phase = 0, .first = false, .at = 0};
+    return k;
+}
+
+// Direct mode: row r.
+void rates_for_row(int r) {
+    for (int k = 0; k < nRates; k++) {
+        Rate &t = Rates[k];
+        t.phase = t.multiple == 1 ? 0 : r % t.multiple;
+        t.first = r == t.multiple - 1;
+    }
+}
+
+// Verilog mode: row b of the batch, the cum_vec_cnt-th row expanded.
+void rates_for_batch_row(int b) {
+    for (int k = 0; k < nRates; k++) {
+        Rate &t = Rates[k];
+        int m = t.multiple;
+        t.phase = m == 1 ? 0 : b % m;
+        t.first = cum_vec_cnt <= m - 1;
+        int bp = m == 1 ? b : m * (b / m + 1) - 1;
+        t.at = (size_t)bp * (size_t)nSigs;
+    }
+}
+
 void build_entries() {
     nEntries = 0;
+    nRates = 0;
     for (int e = 0; e < nvSigs; e++) {
         const SortTable &t = SortTab[e];
         const SigDef &s = Signal[t.indx];
@@ -106,7 +153,7 @@ void build_entries() {
                                        .kind = kind,
                                        .bus = s.size > 1,
                                        .sig = t.indx,
-                                       .multiple = s.multiple,
+                                       .rate = rate_of(s.multiple),
                                        .edgev = s.edgev,
                                        .strobev = s.strobev,
                                        .valid = s.valid ? s.val_sig_indx : -1,
@@ -137,18 +184,39 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-// Copies a field text and the NUL that ends it to dst and returns its
-// class.  Byte by byte up to the NUL: the text has just been stored so by
-// the scanner (yytext), a wider load of it would wait for those stores to
-// finish, and most fields are a character or two.
-unsigned copy_field(char *dst, const char *t) {
+// Copies a field text of 1 to 16 characters to dst and ends it with a
+// NUL.  As two pieces of 2, 4 or 8 bytes that may overlap, read from its
+// characters only: the scanner has just stored the NUL after them
+// (yytext), and a load of that byte would wait for the store to finish.
+void copy_short_field(char *dst, const char *t, size_t len) {
+    if (len == 1) {
+        dst[0] = t[0];
+    } else if (len >= 8) {
+        memcpy(dst, t, 8);
+        memcpy(dst + len - 8, t + len - 8, 8);
+    } else if (len >= 4) {
+        memcpy(dst, t, 4);
+        memcpy(dst + len - 4, t + len - 4, 4);
+    } else {
+        memcpy(dst, t, 2);
+        memcpy(dst + len - 2, t + len - 2, 2);
+    }
+    dst[len] = '\0';
+}
+
+// The x/z digits of a field text (a DigitClass set).
+unsigned field_class(const char *t) {
     unsigned c = 0;
-    size_t i = 0;
-    do {
-        dst[i] = t[i];
-        c |= DigitClass[(unsigned char)t[i]];
-    } while (t[i++] != '\0');
+    for (; *t != '\0'; t++)
+        c |= DigitClass[(unsigned char)*t];
     return c;
+}
+
+// The mask of the first n bytes (1 to 8) of a word read from memory.
+uint64_t first_bytes(size_t n) {
+    if (n >= 8) return ~uint64_t{0};
+    if constexpr (std::endian::native == std::endian::little) return (uint64_t{1} << (8 * n)) - 1;
+    return ~uint64_t{0} << (64 - 8 * n);
 }
 
 // Decimal value of the leading digits (0 if none); long texts saturate.
@@ -206,9 +274,8 @@ void drive(const RowEntry &ent, const FieldRef &f) {
     line_end(p);
 }
 
-// "t NAME 'hTEXT\n", from row Clocks2Test on.
-void test(const RowEntry &ent, const FieldRef &f, int r) {
-    if ((float)r < Clocks2Test) return;
+// "t NAME 'hTEXT\n".
+[[gnu::always_inline]] inline void test(const RowEntry &ent, const FieldRef &f) {
     char *p = line_begin(2 + (size_t)ent.name_len + 3 + f.info.len + 1);
     memcpy(p, "t ", 2);
     p = put_text(p + 2, ent.name, (size_t)ent.name_len);
@@ -224,71 +291,75 @@ void progress(int r) {
         out_step(StepTime);
         StepTime = 0.0f;
     }
-    out_fmt(Vecfp, "echo #original sim at cycle :%d absolute time:%.*f\n", r, FloatPrec,
-            (double)((float)r * FastClkPeriod));
+    out_progress(r, (float)r * FastClkPeriod);
 }
 
-// Where one expansion reads its fields: a row of nSigs fields per signal
-// (direct mode: V0), or in Verilog mode (Batch) the batch, from which each
-// signal is read at row b'.  The expansion is compiled for each mode.
-template <bool Batch> struct RowView {
+// One row's expansion: where its fields are read, a row of nSigs fields
+// (direct mode: V0) or in Verilog mode (Batch) the batch, from which each
+// signal is read at the row b' of its rate; and whether its tests are
+// written (from row Clocks2Test on).  The expansion is compiled for each
+// mode.
+template <bool Batch> struct RowCtx {
     const Fields &fields;
-    int b; // Verilog mode: row within the batch
+    bool tests;
 
-    size_t index(int sig, int multiple) const {
-        if constexpr (!Batch) return (size_t)sig;
-        int bp = multiple == 1 ? b : multiple * (b / multiple + 1) - 1;
-        return (size_t)bp * (size_t)nSigs + (size_t)sig;
+    size_t index(int sig, const Rate &k) const {
+        if constexpr (Batch) return k.at + (size_t)sig;
+        return (size_t)sig;
     }
-    FieldRef field(int sig, int multiple) const {
-        size_t i = index(sig, multiple);
+    FieldRef field(int sig, const Rate &k) const {
+        size_t i = index(sig, k);
         return {fields.text[i], fields.info[i]};
     }
 };
 
 // q of the row rules: 1 without a valid signal, else the valid's value (0
 // when its text is undefined).
-template <bool Batch> int qualified(const RowEntry &ent, const RowView<Batch> &v) {
+template <bool Batch> int qualified(const RowEntry &ent, const RowCtx<Batch> &x, const Rate &k) {
     if (ent.valid < 0) return 1;
-    FieldRef vf = v.field(ent.valid, ent.multiple);
+    FieldRef vf = x.field(ent.valid, k);
     return vf.info.cls != 0 ? 0 : field_value(vf.text);
 }
 
-// One row's expansion: the row r, where its texts are read, and whether it
-// is the first row of a signal's first period.
-template <bool Batch> struct RowCtx {
-    int r;
-    const RowView<Batch> &v;
-};
-
 // Whether a field's text differs from the value last applied to signal si.
-// Texts are short (most are one digit): compared here byte by byte.
+// Texts are short (most are one digit): one of at most 8 characters is
+// compared as one word, of which only its characters count (a field has
+// room for FieldLen bytes, and what lies after its NUL is left from longer
+// texts before).
 bool differs_from_applied(const FieldRef &f, int si) {
-    if (f.info.len != V1.info[si].len) return true;
+    size_t len = f.info.len;
+    if (len != V1.info[si].len) return true;
     const char *applied = V1.text[si];
-    for (size_t i = 0; i < f.info.len; i++)
-        if (f.text[i] != applied[i]) return true;
-    return false;
+    static_assert(FieldLen >= 8);
+    if (len <= 8) {
+        uint64_t a, b;
+        memcpy(&a, f.text, 8);
+        memcpy(&b, applied, 8);
+        return ((a ^ b) & first_bytes(len)) != 0;
+    }
+    return memcmp(f.text, applied, len) != 0;
 }
 
 // An input is driven at its edge when its value is defined and differs from
-// the value applied before (the first time always).
-template <bool Batch>
-void expand_input(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
-    if (phase != ent.edgev) return;
-    bool first = Batch ? cum_vec_cnt <= ent.multiple - 1 : x.r == ent.multiple - 1;
-    if (!(f.info.cls & HasX) && (first || differs_from_applied(f, ent.sig))) {
+// the value applied before (the first time always).  Inline: most inputs
+// are unchanged, and that is a few tests here.
+[[gnu::always_inline]] inline void expand_input(const RowEntry &ent, const FieldRef &f,
+                                                const Rate &k) {
+    if (k.phase != ent.edgev) return;
+    if (!(f.info.cls & HasX) && (k.first || differs_from_applied(f, ent.sig))) {
         step_to(ent.time);
         drive(ent, f);
     }
 }
 
 // An output is tested at its strobe when it is valid and its text defined.
+// Inline, as the input's check.
 template <bool Batch>
-void expand_output(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
-    if (phase == ent.strobev && f.info.cls == 0 && qualified(ent, x.v) != 0) {
+[[gnu::always_inline]] inline void expand_output(const RowCtx<Batch> &x, const RowEntry &ent,
+                                                 const FieldRef &f, const Rate &k) {
+    if (k.phase == ent.strobev && f.info.cls == 0 && qualified(ent, x, k) != 0) {
         step_to(ent.time);
-        test(ent, f, x.r);
+        if (x.tests) test(ent, f);
     }
 }
 
@@ -296,12 +367,12 @@ void expand_output(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &
 // entry); 0, the device (release at the edge entry, test at the strobe
 // entry).
 template <bool Batch>
-void expand_bidir(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, int phase) {
-    FieldRef ef = x.v.field(ent.oe, ent.multiple);
+void expand_bidir(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f, const Rate &k) {
+    FieldRef ef = x.field(ent.oe, k);
     if (ef.info.cls != 0) return;
     int oe = field_value(ef.text) ^ ent.polarity;
     if (ent.kind == EntryKind::BidirEdge) {
-        if (phase == ent.edgev && !(f.info.cls & HasX)) {
+        if (k.phase == ent.edgev && !(f.info.cls & HasX)) {
             step_to(ent.time);
             if (oe != 0)
                 drive(ent, f);
@@ -309,44 +380,44 @@ void expand_bidir(const RowCtx<Batch> &x, const RowEntry &ent, const FieldRef &f
                 release(ent);
         }
     } else if (oe == 0) {
-        expand_output(x, ent, f, phase);
+        expand_output(x, ent, f, k);
     }
 }
 
 // What a driven signal keeps as its applied value after the row.
-template <bool Batch> void keep_applied(const RowCtx<Batch> &x, const RowEntry &ent, int phase) {
+template <bool Batch>
+void keep_applied(const RowCtx<Batch> &x, const RowEntry &ent, const Rate &k) {
     size_t si = (size_t)ent.sig;
     if constexpr (Batch) {
         // Verilog mode: the applied value is the one sampled at b'.
-        if (phase == ent.edgev) V1.copy(si, x.v.fields, x.v.index(ent.sig, ent.multiple));
-    } else if (phase != ent.edgev) {
+        if (k.phase == ent.edgev) V1.copy(si, x.fields, x.index(ent.sig, k));
+    } else if (k.phase != ent.edgev) {
         // A signal's value changes only in the fast cycle of its edge.
         V0.copy(si, V1, si);
     }
 }
 
-// Expands one row r; phase_row is the row that the phases count (r in
-// direct mode, b in Verilog mode).
-template <bool Batch> void expand(int r, const RowView<Batch> &v, int phase_row) {
+// Expands one row r (the rates set for it).
+template <bool Batch> void expand(int r, const Fields &fields) {
     last_st = 0.0f;
     progress(r);
-    RowCtx<Batch> x{r, v};
+    RowCtx<Batch> x{fields, !((float)r < Clocks2Test)};
     for (int e = 0; e < nEntries; e++) {
         const RowEntry &ent = Entries[e];
-        int phase = ent.multiple == 1 ? 0 : phase_row % ent.multiple;
-        FieldRef f = v.field(ent.sig, ent.multiple);
+        const Rate &k = Rates[ent.rate];
+        FieldRef f = x.field(ent.sig, k);
         switch (ent.kind) {
         case EntryKind::Input:
-            expand_input(x, ent, f, phase);
-            keep_applied(x, ent, phase);
+            expand_input(ent, f, k);
+            keep_applied(x, ent, k);
             break;
         case EntryKind::Output:
-            expand_output(x, ent, f, phase);
+            expand_output(x, ent, f, k);
             break;
         case EntryKind::BidirEdge:
         case EntryKind::BidirStrobe:
-            expand_bidir(x, ent, f, phase);
-            keep_applied(x, ent, phase);
+            expand_bidir(x, ent, f, k);
+            keep_applied(x, ent, k);
             break;
         }
     }
@@ -355,8 +426,8 @@ template <bool Batch> void expand(int r, const RowView<Batch> &v, int phase_row)
 
 void expand_batch() {
     for (int b = 0; b < nVecsSlowClk; b++) {
-        RowView<true> v{VecBuffer, b};
-        expand(cum_vec_cnt, v, b);
+        rates_for_batch_row(b);
+        expand<true>(cum_vec_cnt, VecBuffer);
         cum_vec_cnt++;
     }
 }
@@ -389,6 +460,13 @@ void rows_begin() {
     fill_next_row();
 }
 
+// A text of more than 16 characters, or one with x or z digits: kept out of
+// field_text, whose common case then needs no registers saved.
+[[gnu::noinline]] void store_long_field(const char *text, size_t len, bool xz) {
+    memcpy(Fill.text[CurSig], text, len + 1);
+    Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)(xz ? field_class(text) : 0)};
+}
+
 // The text of a number of the vector section, handed over by the scanner
 // as soon as it is scanned (a hexadecimal one without its "0x"): it goes
 // straight into the slot of the row's next field, which the row takes when
@@ -396,19 +474,33 @@ void rows_begin() {
 // before it reads another token, so the text in the slot is always that of
 // the field taken.  A number the parser refuses leaves its text in a slot
 // that the row has not taken; the next field overwrites it.  The text ends
-// with a NUL at len (the scanner's yytext) and holds none before.
-size_t FieldTextLen; // length of the last number's text
+// with a NUL at len (the scanner's yytext) and holds none before; the
+// scanner tells whether it has x or z digits (xz), so that a text of plain
+// digits is not searched for them.
+size_t FieldTextLen;      // length of the last number's text
+bool FieldStored = false; // ... which is in the slot of field CurSig
 
-void field_text(const char *text, size_t len) {
+void field_text(const char *text, size_t len, bool xz) {
     FieldTextLen = len;
-    if (CurSig < nSigs && len <= FieldLen - 1)
-        Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)copy_field(Fill.text[CurSig], text)};
+    FieldStored = CurSig < nSigs && len <= FieldLen - 1;
+    if (!FieldStored) return;
+    if (len > 16 || xz) {
+        store_long_field(text, len, xz);
+        return;
+    }
+    copy_short_field(Fill.text[CurSig], text, len);
+    Fill.info[CurSig] = FieldInfo{(uint8_t)len, 0};
 }
 
 // The row takes its next field.  A bus field must never be cut (it would
 // drive or test another value), so a text longer than a field holds ends
-// the run.
+// the run.  A field stored in its slot (only ever in the vector section)
+// needs no check; it is the one the parser reduces, as above.
 void vector_field() {
+    if (FieldStored) {
+        CurSig++;
+        return;
+    }
     if (!VectorPhase)
         fatal(911, "Error: vector row before the end of the header, line %d\n", line_num + 1);
     if (CurSig < nSigs && FieldTextLen > FieldLen - 1)
@@ -442,8 +534,8 @@ void row_step() {
               " doesn't match number of vectors(%d)\n",
               nSigs, CurSig);
     if (!VerilogMode) {
-        RowView<false> v{V0, 0};
-        expand(nVecs, v, nVecs);
+        rates_for_row(nVecs);
+        expand<false>(nVecs, V0);
         Fields t = V0;
         V0 = V1;
         V1 = t;
