@@ -13,16 +13,31 @@ inline size_t token_copy(char *dst, size_t room, const char *text, size_t len) {
     return len;
 }
 
-// token_copy for a text that has just been stored byte by byte (flex's
-// yytext, a scanner's copy of it): a short one is copied byte by byte up to
-// its NUL, since a wider load of those bytes would wait for the stores to
-// finish.  The text must end with a NUL at len and hold none before.
+// Copies the len characters (1 to 16) of a short text and a NUL after them
+// to dst, as two pieces of 2, 4 or 8 bytes that may overlap, read from the
+// characters only: a scanner has just stored the NUL after them (flex's
+// yytext), and a load of that byte would wait for the store to finish.
+inline void copy_short_text(char *dst, const char *text, size_t len) {
+    if (len == 1) {
+        dst[0] = text[0];
+    } else if (len >= 8) {
+        memcpy(dst, text, 8);
+        memcpy(dst + len - 8, text + len - 8, 8);
+    } else if (len >= 4) {
+        memcpy(dst, text, 4);
+        memcpy(dst + len - 4, text + len - 4, 4);
+    } else {
+        memcpy(dst, text, 2);
+        memcpy(dst + len - 2, text + len - 2, 2);
+    }
+    dst[len] = '\0';
+}
+
+// token_copy for a token that a scanner has just ended with a NUL (flex's
+// yytext): a short one goes through copy_short_text.
 inline size_t token_copy_fresh(char *dst, size_t room, const char *text, size_t len) {
-    if (len >= 32 || len >= room) return token_copy(dst, room, text, len);
-    size_t i = 0;
-    do
-        dst[i] = text[i];
-    while (text[i++] != '\0');
+    if (len == 0 || len > 16 || len >= room) return token_copy(dst, room, text, len);
+    copy_short_text(dst, text, len);
     return len;
 }
 

@@ -184,26 +184,6 @@ constexpr auto DigitClass = [] {
     return t;
 }();
 
-// Copies a field text of 1 to 16 characters to dst and ends it with a
-// NUL.  As two pieces of 2, 4 or 8 bytes that may overlap, read from its
-// characters only: the scanner has just stored the NUL after them
-// (yytext), and a load of that byte would wait for the store to finish.
-void copy_short_field(char *dst, const char *t, size_t len) {
-    if (len == 1) {
-        dst[0] = t[0];
-    } else if (len >= 8) {
-        memcpy(dst, t, 8);
-        memcpy(dst + len - 8, t + len - 8, 8);
-    } else if (len >= 4) {
-        memcpy(dst, t, 4);
-        memcpy(dst + len - 4, t + len - 4, 4);
-    } else {
-        memcpy(dst, t, 2);
-        memcpy(dst + len - 2, t + len - 2, 2);
-    }
-    dst[len] = '\0';
-}
-
 // The x/z digits of a field text (a DigitClass set).
 unsigned field_class(const char *t) {
     unsigned c = 0;
@@ -488,7 +468,7 @@ void field_text(const char *text, size_t len, bool xz) {
         store_long_field(text, len, xz);
         return;
     }
-    copy_short_field(Fill.text[CurSig], text, len);
+    copy_short_text(Fill.text[CurSig], text, len);
     Fill.info[CurSig] = FieldInfo{(uint8_t)len, 0};
 }
 
