@@ -10,6 +10,8 @@ build=${2:?usage: print_rows.sh ROWS_FILE BUILD_DIR}
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 simd=sse2
 grep -qw avx2 /proc/cpuinfo && simd=avx2
+grep -qw avx512bw /proc/cpuinfo && simd="$simd, avx512bw"
+grep -qw avx512_vbmi2 /proc/cpuinfo && simd="$simd, avx512_vbmi2"
 echo
 echo "Aims, measured on the ${type:-unknown} build in $build; processor with $simd;"
 echo "figures are medians, ratios of two commands timed in the same run, round by round."
