@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the aims table gathered by the bench/bench_*.sh scripts (rows.sh)
 # as one Markdown table, with the build type measured and the processor's
-# vector instructions, which decide the tccsum figures.
+# vector instructions, which decide the tccsum and unremark figures.
 #
 #   print_rows.sh ROWS_FILE BUILD_DIR
 set -euo pipefail
