@@ -1,6 +1,7 @@
 # Thin wrapper around CMake; CMake is the real build.
 #
-#   make demo    install what is missing, build, run the tools on examples/
+#   make demo    install what is missing, build the tools and the plug-in,
+#                run every examples/*/demo.sh
 #   make check   install what is missing, build with sanitizers, run every test
 #   make build   release build into build/ (executables in build/bin)
 #   make bench   benchmarks (bench/)
@@ -15,8 +16,8 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all deps package-deps build asan check demo bench install package clean \
-        fuzz-build fuzz
+.PHONY: all deps package-deps configure build asan check demo bench install package \
+        clean fuzz-build fuzz
 
 all: build
 
@@ -27,9 +28,11 @@ deps:
 package-deps:
 	@tools/deps.sh dpkg-dev file lintian
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	      -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DVECTOOLS_WERROR=OFF
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps
@@ -41,7 +44,10 @@ check: asan build package-deps
 	cd $(ASAN_BUILD) && ctest $(CTEST_ARGS)
 	cd $(BUILD) && ctest $(CTEST_ARGS)
 
-demo: build
+# Only the programs and the plug-in (the CMake target `tools`), not the
+# tests, benchmarks and fuzz helpers.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tools
 	@for d in examples/*/demo.sh; do \
 	  [ -f "$$d" ] || continue; \
 	  echo "=== $$d"; BIN=$(CURDIR)/$(BUILD)/bin bash "$$d" || exit 1; \

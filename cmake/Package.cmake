@@ -26,13 +26,16 @@ endfunction()
 
 file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
 vectools_gzip(man_gz ${man_pages})
+file(GLOB man5_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.5)
+vectools_gzip(man5_gz ${man5_pages})
 vectools_gzip(changelog_gz ${PROJECT_SOURCE_DIR}/packaging/changelog)
-add_custom_target(docs ALL DEPENDS ${man_gz} ${changelog_gz})
+add_custom_target(docs ALL DEPENDS ${man_gz} ${man5_gz} ${changelog_gz})
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${man5_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 # blk2sz is sz2blk under a second name, and so is its page.
 install(CODE "
   set(man1dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
@@ -40,14 +43,33 @@ install(CODE "
   file(CREATE_LINK sz2blk.1.gz \"\${man1dir}/blk2sz.1.gz\" SYMBOLIC)
 ")
 install(FILES ${changelog_gz} ${PROJECT_SOURCE_DIR}/packaging/copyright
+              ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vectools)
 
-# The examples of the converters and of unremark, each with its demo.sh
-# (run as `bash demo.sh`).  The disk tools' demo needs the source tree.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        PATTERN disktools EXCLUDE)
+# Shell completion, one file for every program name, where bash-completion
+# loads it on the first completion of that name: the file under the first
+# name and a link to it under each other.  The Vim add-on (syntax and
+# detection of tables) in the folder that Debian's Vim reads for every user.
+set(completions ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion DESTINATION ${completions}
+        RENAME vecstep)
+install(CODE "
+  set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${completions}\")
+  foreach(name vecdrive vecpins unremark sz2blk blk2sz tccsum)
+    message(STATUS \"Installing: \${dir}/\${name} -> vecstep\")
+    file(CREATE_LINK vecstep \"\${dir}/\${name}\" SYMBOLIC)
+  endforeach()
+")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/vim/
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles)
+
+# The examples, each with its demo.sh (run as `bash demo.sh`); the disk
+# tools' demo writes its images with mkmaster.py, installed beside it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/disktools/mkmaster.py
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/disktools)
 
 set(VECTOOLS_MAINTAINER "the vectools developers <vectools@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -74,5 +96,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "iverilog, verilator")
+# The disk tools' example writes its images with a Python script.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

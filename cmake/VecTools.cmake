@@ -26,7 +26,10 @@ endfunction()
 #   The scanner gets full tables (-Cf, the fastest scanning) and 8-bit
 #   tables (-8): with full tables flex otherwise assumes 7-bit input, and a
 #   byte above 0x7F would index past the tables.  The generated files live
-#   in the build tree only; their paths are returned in OUT_VAR.
+#   in the build tree only; their paths are returned in OUT_VAR.  byacc
+#   runs through byacc_run.sh, which keeps its count of conflicts out of the
+#   build output when the grammar declares that count (%expect-rr beside
+#   its rules) and fails the build when it differs.
 function(vectools_reader out_var prefix scanner grammar)
   set(gen ${CMAKE_CURRENT_BINARY_DIR})
   set(scan_cpp ${gen}/${prefix}_scan.cpp)
@@ -34,9 +37,9 @@ function(vectools_reader out_var prefix scanner grammar)
   set(gram_h ${gen}/${prefix}_gram.h)
   add_custom_command(
     OUTPUT ${gram_cpp} ${gram_h}
-    COMMAND ${BYACC_EXECUTABLE} -l -o ${gram_cpp} -H ${gram_h}
-            ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/byacc_run.sh ${BYACC_EXECUTABLE}
+            ${CMAKE_CURRENT_SOURCE_DIR}/${grammar} -l -o ${gram_cpp} -H ${gram_h}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${grammar} ${PROJECT_SOURCE_DIR}/cmake/byacc_run.sh
     COMMENT "byacc ${grammar}")
   add_custom_command(
     OUTPUT ${scan_cpp}

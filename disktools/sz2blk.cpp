@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "command_name.h"
+#include "gnuopts.h"
 #include "outfile.h"
 #include "table.h"
 
@@ -22,6 +23,24 @@ const char *const kUsage[] = {
     "Calculate how many LBAs are equivalent to <nbytes> from <startLBA>\n",
     "Usage: blk2sz type startLBA nlbas\n"
     "Calculate how many bytes are equivalent to <nlbas> from <startLBA>\n",
+};
+
+// --help of each name: its usage above, then the range of each argument.
+constexpr HelpLine Arguments[][4] = {
+    {{"type", "disk type, 0 to 6"},
+     {"startLBA", "first LBA, 0 to 4291"},
+     {"nbytes", "byte count (decimal, 0x hexadecimal, 0 octal)"},
+     {nullptr, nullptr}},
+    {{"type", "disk type, 0 to 6"},
+     {"startLBA", "first LBA, 0 to 4291"},
+     {"nlbas", "LBA count (decimal, 0x hexadecimal, 0 octal)"},
+     {nullptr, nullptr}},
+};
+const GnuOptions Help[] = {
+    {"sz2blk", kUsage[kBytesToLbas], "", Arguments[kBytesToLbas],
+     "The same program run as blk2sz converts LBAs to bytes.  More: man sz2blk.\n", "", false},
+    {"blk2sz", kUsage[kLbasToBytes], "", Arguments[kLbasToBytes],
+     "The same program run as sz2blk converts bytes to LBAs.  More: man blk2sz.\n", "", false},
 };
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char *format, ...) {
@@ -53,6 +72,7 @@ int32_t readNumber(const char *text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    cmd_gnu_options(argc, argv, Help[std::strcmp(commandName(argc, argv), "blk2sz") == 0]);
     // A closed standard descriptor is /dev/null (see outfile.h).
     if (!stdfds_guard()) return 1;
     const char *cmdName = commandName(argc, argv);

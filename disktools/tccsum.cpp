@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "command_name.h"
+#include "gnuopts.h"
 #include "outfile.h"
 #include "tcc.h"
 
@@ -29,6 +30,22 @@ void help() {
     std::fputs("\n   If [masterData] is ommitted, master.mrv will be used\n", stderr);
 }
 
+// --help: the options come before the file name only, as below.
+constexpr HelpLine Options[] = {
+    {"-h", "print the banner, the usage and this note on standard error"},
+    {"masterData", "the image to read (default: master.mrv)"},
+    {nullptr, nullptr},
+};
+constexpr GnuOptions Help = {
+    "tccsum",
+    "Usage: tccsum [-h] [masterData]\n",
+    "Print the ROM and RAM check codes (TCC) of a Morvane master data image.\n",
+    Options,
+    "More: man tccsum.\n",
+    "",
+    true,
+};
+
 void printTcc(const char *area, uint32_t tcc) {
     std::printf("%s TCC is %03u-%03u\n", area, tcc / 1000, tcc % 1000);
 }
@@ -36,6 +53,7 @@ void printTcc(const char *area, uint32_t tcc) {
 } // namespace
 
 int main(int argc, char **argv) {
+    cmd_gnu_options(argc, argv, Help);
     // A closed standard descriptor is /dev/null, so that the master file
     // opened below can never take its place.
     if (!stdfds_guard()) return 1;

@@ -4,7 +4,8 @@
 # arguments (the benchmark and fuzz targets add theirs).
 set -euo pipefail
 
-packages=(g++ make cmake ninja-build flex byacc libgtest-dev iverilog verilator mandoc python3 "$@")
+packages=(g++ make cmake ninja-build flex byacc libgtest-dev iverilog verilator mandoc python3
+  vim "$@")
 
 missing=()
 for p in "${packages[@]}"; do

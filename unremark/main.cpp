@@ -1,5 +1,6 @@
 // unremark: copies standard input to standard output without its "/* */"
-// and "//" comments.  Takes no options; arguments are ignored.
+// and "//" comments.  Takes no options; arguments are ignored
+// but for --help and --version.
 //
 // Exit status: 0 when the input ends, 1 when a line comment is too long, a
 // NUL byte outside a block comment ends the text (the input is not text:
@@ -9,6 +10,7 @@
 // Input is read in large blocks straight from the descriptor and each block's
 // surviving text is written before the next read, so the filter also serves
 // in an interactive pipeline.  The two buffers below are the only storage.
+#include "gnuopts.h"
 #include "outfile.h"
 #include "unremark.h"
 
@@ -26,6 +28,18 @@ constexpr size_t BlockSize = 256 * 1024;
 // held back from the previous block in front of the output.
 char InBuf[BlockSize + 1];
 char OutBuf[BlockSize + 1];
+
+constexpr HelpLine Options[] = {{nullptr, nullptr}};
+constexpr GnuOptions Help = {
+    "unremark",
+    "Usage: unremark\n",
+    "Copy standard input to standard output without its /* */ and // comments;\n"
+    "any other argument is ignored.\n",
+    Options,
+    "More: man unremark.\n",
+    "",
+    false,
+};
 
 [[noreturn]] void fail(const char *what, int err) {
     if (err)
@@ -58,7 +72,8 @@ size_t read_block() {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    cmd_gnu_options(argc, argv, Help);
     // A closed standard descriptor reads and writes /dev/null, so nothing
     // this run opens can take its place.
     if (!stdfds_guard()) return 1;

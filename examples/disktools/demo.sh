@@ -2,10 +2,15 @@
 # The disk tools at work: byte and LBA conversions on the zone table, then
 # the check codes of small master data images written for the occasion.
 #
-#   BIN=build/bin examples/disktools/demo.sh
+#   bash demo.sh    (BIN: the folder of the programs; default the build
+#                    tree's, else the installed ones)
+# The images are written by mkmaster.py, installed beside this script and
+# found in the source tree's disktools/ otherwise.
 set -euo pipefail
-BIN=$(cd "${BIN:?set BIN to the folder of the built programs}" && pwd)
-root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+BIN=$(cd "${BIN:-$here/../../build/bin}" 2>/dev/null && pwd || dirname "$(command -v sz2blk)")
+mkmaster=$here/mkmaster.py
+[ -f "$mkmaster" ] || mkmaster=$here/../../disktools/mkmaster.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export PATH="$BIN:$PATH"
@@ -28,7 +33,7 @@ run sz2blk 6 4200 2000000
 run blk2sz 6 4200 100
 
 echo "## A master image: type-2 disk, ROM area LBAs 0-9, RAM area LBAs 2000-2004"
-mk() { python3 "$root/disktools/mkmaster.py" "$@"; }
+mk() { python3 "$mkmaster" "$@"; }
 mk master.mrv --type 2 --rom-end 9 --ram 2000 2004 --fill random --seed 42
 echo "image size: $(stat -c %s master.mrv) bytes" \
     "= 512 + $(blk2sz 2 0 10) + $(blk2sz 2 2000 5)"

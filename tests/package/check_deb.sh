@@ -51,11 +51,24 @@ man1=$root/usr/share/man/man1
 # Documents: copyright, compressed changelog and pages, the second name's
 # page a link to the compressed page.
 [ -f "$doc/copyright" ] || fail "no copyright file"
+[ -f "$doc/README.md" ] || fail "no README.md"
+
+# Shell completion under every program name, the Vim add-on where Debian's
+# Vim reads it.
+completions=$root/usr/share/bash-completion/completions
+[ -f "$completions/vecstep" ] || fail "no bash completion for vecstep"
+for name in vecdrive vecpins unremark sz2blk blk2sz tccsum; do
+  [ "$(readlink "$completions/$name")" = vecstep ] || fail "bash completion of $name is no link to vecstep's"
+done
+for f in syntax/vectab.vim ftdetect/vectab.vim; do
+  [ -f "$root/usr/share/vim/vimfiles/$f" ] || fail "no /usr/share/vim/vimfiles/$f"
+done
 gzip -t "$doc/changelog.gz" || fail "changelog.gz is not gzip data"
 for page in sz2blk tccsum unremark vecdrive vecpins vecstep; do
   gzip -t "$man1/$page.1.gz" || fail "$page.1.gz is not gzip data"
 done
 [ "$(readlink "$man1/blk2sz.1.gz")" = sz2blk.1.gz ] || fail "blk2sz.1.gz does not point at sz2blk.1.gz"
+gzip -t "$root/usr/share/man/man5/vectab.5.gz" || fail "vectab.5.gz is not gzip data"
 [ -z "$(find "$man1" -name '*.1')" ] || fail "uncompressed pages: $(find "$man1" -name '*.1')"
 
 # Binaries: stripped, the plug-in in Icarus's own folder.
@@ -86,7 +99,11 @@ for demo in "$doc"/examples/*/demo.sh; do
   cmp -s "$scratch/$name.want" "$scratch/$name.out" ||
     { fail "$name demo differs:"; diff "$scratch/$name.want" "$scratch/$name.out" | head -20; }
 done
-[ -f "$scratch/vecdrive.out" ] || fail "the vecdrive example is not installed"
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+for src in "$source_dir"/examples/*/demo.sh; do
+  name=$(basename "$(dirname "$src")")
+  [ -f "$scratch/$name.out" ] || fail "the $name example is not installed"
+done
 grep -q '^number of errors: *0$' "$scratch/vecdrive.out" 2>/dev/null || fail "vecdrive demo did not pass"
 [ "$("$bin/blk2sz" 3 100 54)" = 1064880 ] || fail "blk2sz through its link"
 
