@@ -2,6 +2,7 @@
 #include "cmdline.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,15 @@
 namespace {
 
 const char *Tool = "";
-std::vector<const char *> Outputs; // the -o names, in the order given
-bool LastOutputExisted = false;    // the last -o named a file that existed
+
+// An output option's file: the option letter, its last value (a pointer
+// into argv) and the routine that opens it as the tool's stream.
+struct OutputOption {
+    char option;
+    const char *path;
+    void (*open)(const char *path);
+};
+std::vector<OutputOption> Outputs; // in the order the options were first given
 
 [[noreturn]] void out_of_memory() {
     fatal(1, "%s: out of memory\n", Tool);
@@ -35,17 +43,20 @@ void cmd_start(const char *tool) {
     std::set_new_handler(out_of_memory);
 }
 
-void cmd_output(const char *path) {
-    Outputs.push_back(path);
+void cmd_output(char option, const char *path, void (*open)(const char *path)) {
+    if (path[0] == '\0') fatal(1, "%s: -%c '': no file name\n", Tool, option);
+    for (OutputOption &o : Outputs)
+        if (o.option == option) {
+            o.path = path;
+            o.open = open;
+            return;
+        }
+    Outputs.push_back({option, path, open});
 }
 
-void cmd_open_outputs(void (*open)(const char *path)) {
-    for (const char *path : Outputs) {
-        struct stat st;
-        LastOutputExisted = stat(path, &st) == 0;
-        open(path);
-    }
-    Outputs.clear();
+void cmd_open_outputs() {
+    for (const OutputOption &o : Outputs)
+        o.open(o.path);
 }
 
 const char *cmd_table(int argc, char **argv, const char *short_usage) {
@@ -65,11 +76,17 @@ void cmd_check_files(const char *table, bool writes_stdout) {
     auto is_table = [table](int fd) {
         return table ? same_file_fd(fd, table) : same_file_fds(0, fd);
     };
-    for (const char *out : Outputs) {
+    for (size_t i = 0; i < Outputs.size(); i++) {
+        const char *out = Outputs[i].path;
+        char opt = Outputs[i].option;
         if (table ? same_file(out, table) : same_file_fd(0, out))
-            fatal(1, "%s: -o %s: output file is the input file %s\n", Tool, out, table_name);
+            fatal(1, "%s: -%c %s: output file is the input file %s\n", Tool, opt, out, table_name);
         if (writes_stdout && same_file_fd(1, out))
-            fatal(1, "%s: -o %s: output file is standard output\n", Tool, out);
+            fatal(1, "%s: -%c %s: output file is standard output\n", Tool, opt, out);
+        for (size_t k = 0; k < i; k++)
+            if (same_file(out, Outputs[k].path) || strcmp(out, Outputs[k].path) == 0)
+                fatal(1, "%s: -%c %s: output file is the -%c file\n", Tool, opt, out,
+                      Outputs[k].option);
     }
     if (writes_stdout && is_table(1))
         fatal(1, "%s: %s: input file is output file\n", Tool, table_name);
@@ -98,7 +115,8 @@ double cmd_real(char option, const char *value) {
 }
 
 float cmd_scale(char option, const char *value) {
-    cmd_real(option, value);
+    double d = cmd_real(option, value);
+    if (d > (double)FLT_MAX) fatal(1, "%s: -%c %s: the scale is too large\n", Tool, option, value);
     float v;
     if (!parse_scale(value, &v))
         fatal(1, "%s: -%c %s: the scale must be a number above 0\n", Tool, option, value);
@@ -114,12 +132,8 @@ void cmd_usage(OutStream &out, const char *fmt, const char *prog) {
 
 void cmd_open_table(const char *table) {
     if (!table || table_try_open(table)) return;
-    int err = errno;
-    // Nothing was converted: a file that was there stays as it was (the
-    // operands may have been swapped: -o in.tab out.sim); a new one is left
-    // created and empty, as the -o option has always done.
-    if (LastOutputExisted) outfile_discard();
-    errno = err;
+    // Nothing was converted; the failed run puts no output in place (the
+    // operands may have been swapped: -o in.tab out.sim).
     perror(table);
     exit(1);
 }

@@ -5,23 +5,24 @@
 // The run of every converter follows one order:
 //
 //     cmd_start("vecstep");            // first thing in main
-//     options: -o calls cmd_output(path) (nothing is created yet);
-//              -u calls cmd_open_outputs(open) before the usage text, so
-//              `-o out -u` still leaves an empty out;
+//     options: -o calls cmd_output('o', path, open) (nothing is opened
+//              yet); -u writes the usage text and touches no file;
 //              numbers go through cmd_int / cmd_real / cmd_scale
 //     const char *table = cmd_table(argc, argv, short_usage);
 //     cmd_check_files(table, writes_stdout);
-//     cmd_open_outputs(open);         // each -o, in the order given
+//     cmd_open_outputs();             // each output option's last file
 //     cmd_open_table(table);
-//     run
+//     run; close the outputs (which puts them in place); return 0
 //
 // So a command line refused for a bad option value, an extra operand or an
-// output that is the input leaves every file as it was: the -o files are
-// created only once the whole command line has passed.
+// output that is the input leaves every file as it was, and so does every
+// run that ends with a status other than 0 (tabio/outfile.h): the output
+// files are put in place only when the run has succeeded.
 //
-// Where the state lives: the tool's name and the -o names given (pointers
-// into argv) are statics of cmdline.cpp, written by cmd_start and
-// cmd_output, emptied by cmd_open_outputs.
+// Where the state lives: the tool's name and the output files named (option
+// letter, pointer into argv, the routine that opens it) are statics of
+// cmdline.cpp, written by cmd_start and cmd_output, read by the checks and
+// cmd_open_outputs.
 #pragma once
 
 struct OutStream;
@@ -31,13 +32,15 @@ struct OutStream;
 // status 1.  `tool` names the program in every message below.
 void cmd_start(const char *tool);
 
-// Records a -o file; a later -o replaces an earlier one, which is still
-// created (empty) by cmd_open_outputs, as an open at the option would.
-void cmd_output(const char *path);
+// Records the file of an output option (-o): `open` is the tool's routine
+// that makes it its output stream.  Only the last use of an option counts:
+// a file named by an earlier -o is neither created nor changed.  An empty
+// name ends the run: "TOOL: -o '': no file name", status 1.
+void cmd_output(char option, const char *path, void (*open)(const char *path));
 
-// Opens every recorded -o file in the order given through `open` (the
-// tool's routine that makes it its output stream), then forgets them.
-void cmd_open_outputs(void (*open)(const char *path));
+// Opens the recorded output files, each option's last, in the order the
+// options were first given.
+void cmd_open_outputs();
 
 // The table operand: argv[optind], or nullptr for standard input.  A
 // second operand ends the run: "TOOL: extra operand 'NAME'", the short
@@ -49,6 +52,7 @@ const char *cmd_table(int argc, char **argv, const char *short_usage);
 // table (same device and inode, through links; only regular files):
 //   "TOOL: -o OUT: output file is the input file TABLE"
 //   "TOOL: -o OUT: output file is standard output"   (writes_stdout only)
+//   "TOOL: -w OUT: output file is the -o file"       (two outputs, one file)
 //   "TOOL: TABLE: input file is output file"         the table is standard
 //       output (writes_stdout) or standard error (where messages go, and
 //       the output without -o); on standard error the message is written
@@ -59,16 +63,17 @@ const char *cmd_table(int argc, char **argv, const char *short_usage);
 void cmd_check_files(const char *table, bool writes_stdout);
 
 // Opens the table (standard input stays the table when none is named), or
-// ends the run with "TABLE: reason" (perror), status 1, after the -o files
-// were opened (so that an -o that
-// cannot be created is reported first).  An -o file that existed before is
-// then left as it was: with the operands swapped (-o in.tab out.sim) the
-// table would otherwise be emptied; a new one stays created and empty.
+// ends the run with "TABLE: reason" (perror), status 1, after the output
+// files were opened (so that an -o that cannot be created is reported
+// first).  As in every failed run, no output file is then created or
+// changed: with the operands swapped (-o in.tab out.sim) the table stays
+// whole.
 void cmd_open_table(const char *table);
 
 // Option numbers, read whole (tabio/options.h).  A value that is not a
 // number ends the run with "TOOL: -X VALUE: not a number", status 1; a
-// scale that is one but not finite and above 0 with
+// scale beyond single precision with "TOOL: -X VALUE: the scale is too
+// large", one that is not above 0 (or too small to be kept) with
 // "TOOL: -X VALUE: the scale must be a number above 0".
 long cmd_int(char option, const char *value);
 double cmd_real(char option, const char *value);

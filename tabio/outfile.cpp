@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,22 +17,36 @@ namespace {
 
 // The signals that end a run which the user or the system stops: the
 // terminal (SIGINT, SIGHUP), a job runner (SIGTERM), a reader that went away
-// (SIGPIPE), a file size limit (SIGXFSZ).  Each removes the temporary file.
+// (SIGPIPE), a file size limit (SIGXFSZ).  Each removes a named temporary
+// file; an unnamed one goes with the process.
 constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
 // Room for any path the system accepts plus the temporary suffix.
 constexpr size_t PathRoom = PATH_MAX + 16;
 
-// The pending temporary file ("" when none) and the name it becomes.  The
-// signal handlers read TempPath, so it is a fixed array that is only
-// changed while those signals are blocked.
-char TempPath[PathRoom];
-char FinalPath[PathRoom];
+// The longest part of a file's name kept in its temporary name: ".", this
+// much of the name and ".XXXXXX" stay within the 255 bytes a folder entry
+// may have.
+constexpr int TempBaseLen = 200;
+
+// One output file of the run, from outfile_open until it is committed or
+// dropped.  The signal handlers read temp_path, so the table is only changed
+// while those signals are blocked.
+struct PendingFile {
+    int fd = -1;                     // the descriptor the writer holds
+    Placement how = Placement::None; // None: a free slot
+    char final_path[PathRoom] = "";  // the file the output becomes (links resolved)
+    char temp_path[PathRoom] = "";   // a named temporary file, "" when it has no name
+};
+
+constexpr int MaxPending = 4;
+PendingFile Pending[MaxPending];
 
 bool ExitHandlerSet = false;
+bool UnnamedAllowed = true; // see outfile_allow_unnamed
 
 // Blocks the cleanup signals for its lifetime, so that a handler never sees
-// TempPath half written.
+// a path half written, and a commit is not cut in the middle.
 class CleanupSignalsBlocked {
   public:
     CleanupSignalsBlocked() {
@@ -48,10 +64,11 @@ class CleanupSignalsBlocked {
     sigset_t saved_;
 };
 
-// Async-signal-safe: removes the temporary file, then dies of the same
-// signal with its default action, so the caller sees how the run ended.
-extern "C" void remove_temp_and_die(int sig) {
-    if (TempPath[0] != '\0') unlink(TempPath);
+// Async-signal-safe: removes the named temporary files, then dies of the
+// same signal with its default action, so the caller sees how the run ended.
+extern "C" void remove_temps_and_die(int sig) {
+    for (const PendingFile &p : Pending)
+        if (p.temp_path[0] != '\0') unlink(p.temp_path);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -63,11 +80,11 @@ extern "C" void remove_temp_and_die(int sig) {
     raise(sig);
 }
 
-// Installed at every temporary file (cheap: one -o per run), so that a
+// Installed at every named temporary file (cheap: a few per run), so that a
 // handler reset in between is set again.
 void set_signal_handlers() {
     struct sigaction act {};
-    act.sa_handler = remove_temp_and_die;
+    act.sa_handler = remove_temps_and_die;
     sigemptyset(&act.sa_mask);
     for (int sig : CleanupSignals)
         sigaddset(&act.sa_mask, sig);
@@ -79,19 +96,41 @@ void set_signal_handlers() {
     }
 }
 
-// Every exit() commits the pending file.  A commit that fails there is a
-// failed run: reported, and the status made a failure if it was not one.
-void commit_at_exit(int status, void *) {
-    if (int err = outfile_commit()) {
-        fprintf(stderr, "%s: %s\n", FinalPath, strerror(err));
-        fflush(nullptr);
-        _exit(status != 0 ? status : 1);
-    }
+PendingFile *pending_of(int fd) {
+    if (fd < 0) return nullptr;
+    for (PendingFile &p : Pending)
+        if (p.how != Placement::None && p.fd == fd) return &p;
+    return nullptr;
 }
 
-// The plain open of a file that is not replaced by renaming.
-int open_direct(const char *path) {
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// Forgets the file, removing its temporary name if it has one.  The
+// descriptor stays the writer's.
+void drop(PendingFile &p) {
+    CleanupSignalsBlocked blocked;
+    if (p.temp_path[0] != '\0') unlink(p.temp_path);
+    p.temp_path[0] = '\0';
+    p.final_path[0] = '\0';
+    p.how = Placement::None;
+    p.fd = -1;
+}
+
+// Only a run that ends with status 0 puts its files in place.
+void settle_at_exit(int status, void *) {
+    if (status != 0) {
+        outfile_discard_all();
+        return;
+    }
+    for (PendingFile &p : Pending) {
+        if (p.how == Placement::None) continue;
+        char name[PathRoom];
+        strcpy(name, p.final_path);
+        if (int err = outfile_commit(p.fd)) {
+            outfile_discard_all();
+            fprintf(stderr, "%s: %s\n", name, strerror(err));
+            fflush(nullptr);
+            _exit(1);
+        }
+    }
 }
 
 mode_t current_umask() {
@@ -100,135 +139,393 @@ mode_t current_umask() {
     return mask;
 }
 
-// Creates the temporary file beside `final_path`, with the given mode (and
-// owner, when `owner` is given and the system allows it), and makes it the
-// pending file.  Returns its descriptor, or -1 with errno set.
-int create_temp(const char *final_path, mode_t mode, const struct stat *owner) {
-    const char *slash = strrchr(final_path, '/');
-    size_t dir_len = slash ? (size_t)(slash - final_path) + 1 : 0;
-    const char *base = final_path + dir_len;
-    // Keep the temporary name within the longest name a folder entry may
-    // have: ".", at most 200 bytes of the name, ".XXXXXX".
-    int base_len = (int)strnlen(base, 200);
-    if (strlen(final_path) >= sizeof FinalPath || dir_len + (size_t)base_len + 9 >= PathRoom) {
+// The folder part of a path ("" for a name without folders, which stands
+// for "."), at most PathRoom bytes with its NUL.
+bool folder_of(const char *path, char *dir) {
+    const char *slash = strrchr(path, '/');
+    size_t len = slash ? (size_t)(slash - path) + 1 : 0;
+    if (len + 1 > PathRoom) return false;
+    memcpy(dir, path, len);
+    dir[len] = '\0';
+    return true;
+}
+
+// ".NAME.XXXXXX" beside `path`, the template of a named temporary file.
+bool temp_template(const char *path, char *out) {
+    char dir[PathRoom];
+    if (!folder_of(path, dir)) return false;
+    const char *base = path + strlen(dir);
+    int base_len = (int)strnlen(base, TempBaseLen);
+    int n = snprintf(out, PathRoom, "%s.%.*s.XXXXXX", dir, base_len, base);
+    return n > 0 && (size_t)n < PathRoom;
+}
+
+// True when open(O_TMPFILE) failed because the system or the file system
+// has no unnamed files, rather than because of the folder.
+bool tmpfile_unsupported(int err) {
+    return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
+}
+
+// An unnamed file in the folder `dir` ("" for "."), readable and writable;
+// -1 with errno set when the folder takes none (or the system has none).
+int unnamed_file_in(const char *dir, mode_t mode) {
+    if (!UnnamedAllowed) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return open(dir[0] != '\0' ? dir : ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+}
+
+// A temporary file for the rename of `p` onto p.final_path: unnamed where
+// the system allows it, else named from the template (and cleaned up by the
+// signal handlers).  Returns the descriptor or -1 with errno set.
+int temp_beside(PendingFile &p, mode_t mode) {
+    char dir[PathRoom];
+    if (!folder_of(p.final_path, dir)) {
         errno = ENAMETOOLONG;
         return -1;
     }
+    int fd = unnamed_file_in(dir, mode);
+    if (fd >= 0 || !tmpfile_unsupported(errno)) return fd;
 
-    CleanupSignalsBlocked blocked;
-    snprintf(TempPath, sizeof TempPath, "%.*s.%.*s.XXXXXX", (int)dir_len, final_path, base_len,
-             base);
-    int fd = mkostemp(TempPath, O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        TempPath[0] = '\0';
-        errno = err;
+    char name[PathRoom];
+    if (!temp_template(p.final_path, name)) {
+        errno = ENAMETOOLONG;
         return -1;
     }
-    if (owner && fchown(fd, owner->st_uid, owner->st_gid) != 0) {
-        // Not allowed to give the file away: it keeps the writer as owner.
-    }
+    CleanupSignalsBlocked blocked;
+    fd = mkostemp(name, O_CLOEXEC);
+    if (fd < 0) return -1;
     if (fchmod(fd, mode) != 0) {
         int err = errno;
         close(fd);
-        unlink(TempPath);
-        TempPath[0] = '\0';
+        unlink(name);
         errno = err;
         return -1;
     }
-    strcpy(FinalPath, final_path);
+    strcpy(p.temp_path, name);
     set_signal_handlers();
     return fd;
 }
 
-// An existing regular file: replaced by a temporary file, or written in
-// place when its folder takes no new file.
-int open_existing(const char *path, const struct stat &st) {
-    const char *target = path;
-    char resolved[PATH_MAX];
-    struct stat lst;
-    if (lstat(path, &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (!realpath(path, resolved)) return -1;
-        target = resolved;
+// A private unnamed file that holds an output until it is copied into its
+// file: beside the file when its folder allows it, else in $TMPDIR or /tmp.
+// Where the system has no unnamed files, a file made by mkostemp has its
+// name removed at once.
+int temp_aside(const char *final_path) {
+    char places[3][PathRoom] = {"", "", "/tmp/"};
+    folder_of(final_path, places[0]);
+    const char *tmpdir = getenv("TMPDIR");
+    if (tmpdir && tmpdir[0] == '/' && strlen(tmpdir) + 2 < PathRoom)
+        snprintf(places[1], PathRoom, "%s/", tmpdir);
+    int err = EACCES;
+    for (int i = 0; i < 3; i++) {
+        if (i == 1 && places[1][0] == '\0') continue;
+        int fd = unnamed_file_in(places[i], 0600);
+        if (fd >= 0) return fd;
+        err = errno;
+        if (!tmpfile_unsupported(err)) continue;
+        char name[PathRoom];
+        if (snprintf(name, sizeof name, "%s.vectools.XXXXXX", places[i]) >= (int)sizeof name)
+            continue;
+        fd = mkostemp(name, O_CLOEXEC);
+        if (fd >= 0) {
+            unlink(name);
+            return fd;
+        }
+        err = errno;
     }
-    // Opening for writing without truncating changes nothing, and tells
-    // whether the user may write the file at all.
-    int probe = open(target, O_WRONLY | O_CLOEXEC);
-    if (probe < 0) return -1;
-    int fd = create_temp(target, st.st_mode & 07777, &st);
-    if (fd >= 0) {
-        close(probe);
-        return fd;
-    }
-    if (ftruncate(probe, 0) != 0) {
-        int err = errno;
-        close(probe);
-        errno = err;
-        return -1;
-    }
-    return probe;
+    errno = err;
+    return -1;
 }
 
-bool same_regular(const struct stat &a, const struct stat &b) {
-    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// Enters a pending file in the table; false (errno EMFILE) when it is full.
+PendingFile *new_pending() {
+    for (PendingFile &p : Pending)
+        if (p.how == Placement::None) return &p;
+    errno = EMFILE;
+    return nullptr;
+}
+
+// -o /dev/stdout and its kin name a descriptor the run already holds: the
+// number of that descriptor, or -1 for any other name.
+int stream_name_fd(const char *path) {
+    if (strcmp(path, "/dev/stdout") == 0) return 1;
+    if (strcmp(path, "/dev/stderr") == 0) return 2;
+    const char *digits = nullptr;
+    if (strncmp(path, "/dev/fd/", 8) == 0) digits = path + 8;
+    if (strncmp(path, "/proc/self/fd/", 14) == 0) digits = path + 14;
+    if (!digits || *digits == '\0' || strlen(digits) > 9) return -1;
+    for (const char *c = digits; *c; c++)
+        if (*c < '0' || *c > '9') return -1;
+    return atoi(digits);
+}
+
+// A new file at `path` (which does not exist): written beside it, renamed
+// onto it when the run succeeds.
+int open_new(PendingFile &p, const char *path) {
+    if (strlen(path) >= PathRoom) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    strcpy(p.final_path, path);
+    int fd = temp_beside(p, 0666 & ~current_umask());
+    if (fd < 0) return -1;
+    p.fd = fd;
+    p.how = Placement::Rename;
+    return fd;
+}
+
+// An existing regular file: replaced by renaming where that keeps what the
+// file is (one link, its owner), else copied into in place.  The file is not
+// opened for writing before the commit; whether the user may write it is
+// asked now, so that a file that cannot be written fails at once.
+int open_existing(PendingFile &p, const char *path, const struct stat &st) {
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved)) return -1;
+    if (faccessat(AT_FDCWD, resolved, W_OK, AT_EACCESS) != 0) return -1;
+    strcpy(p.final_path, resolved);
+
+    if (st.st_nlink == 1) {
+        int fd = temp_beside(p, st.st_mode & 07777);
+        if (fd >= 0) {
+            // A new file that cannot take the owner's name and group would
+            // change hands on the rename (a sticky folder refuses it too).
+            if (fchown(fd, st.st_uid, st.st_gid) == 0 && fchmod(fd, st.st_mode & 07777) == 0) {
+                p.fd = fd;
+                p.how = Placement::Rename;
+                return fd;
+            }
+            close(fd);
+            if (p.temp_path[0] != '\0') unlink(p.temp_path);
+            p.temp_path[0] = '\0';
+        }
+    }
+    int fd = temp_aside(resolved);
+    if (fd < 0) return -1;
+    p.fd = fd;
+    p.how = Placement::CopyInPlace;
+    return fd;
+}
+
+// The file to make for a name that does not exist: the name itself, or
+// the file a dangling symbolic link would name, followed through further
+// links.
+bool dangling_link_target(const char *path, char *target) {
+    char cur[PathRoom];
+    if (strlen(path) >= PathRoom) return false;
+    strcpy(cur, path);
+    for (int depth = 0; depth < 40; depth++) {
+        char link[PathRoom];
+        ssize_t n = readlink(cur, link, sizeof link - 1);
+        if (n < 0) {
+            if (errno != EINVAL && errno != ENOENT) return false;
+            strcpy(target, cur); // not a link: the file to make
+            return true;
+        }
+        link[n] = '\0';
+        char next[PathRoom];
+        if (link[0] == '/') {
+            strcpy(next, link);
+        } else {
+            char dir[PathRoom];
+            if (!folder_of(cur, dir)) return false;
+            if (snprintf(next, sizeof next, "%s%s", dir, link) >= (int)sizeof next) return false;
+        }
+        strcpy(cur, next);
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Writes all n bytes at offset off; 0 or the errno of the failure.
+int pwrite_all(int fd, const char *p, size_t n, off_t off) {
+    while (n > 0) {
+        ssize_t w = pwrite(fd, p, n, off);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += w;
+        n -= (size_t)w;
+        off += w;
+    }
+    return 0;
+}
+
+// Copies the whole output held by `from` into the existing file `path`,
+// which keeps its inode, links, owner and mode.  The room is reserved
+// first, so that a full disk fails before a byte of the file changes; two
+// runs copying into one file at once take turns (an exclusive lock), so
+// one whole output remains.
+int copy_into(int from, const char *path) {
+    struct stat st;
+    if (fstat(from, &st) != 0) return errno;
+    int to = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (to < 0) return errno;
+    while (flock(to, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    int err = 0;
+    if (st.st_size > 0 && fallocate(to, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        err = errno;
+    static char buf[1 << 16];
+    for (off_t off = 0; err == 0 && off < st.st_size;) {
+        ssize_t n = pread(from, buf, sizeof buf, off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        err = pwrite_all(to, buf, (size_t)n, off);
+        off += n;
+    }
+    if (err == 0 && ftruncate(to, st.st_size) != 0) err = errno;
+    if (close(to) != 0 && err == 0) err = errno;
+    return err;
+}
+
+// Gives the unnamed temporary file of p a hidden name beside its file, so
+// that it can be renamed onto it; false with errno set when it cannot.
+bool name_unnamed(PendingFile &p) {
+    char proc[32];
+    snprintf(proc, sizeof proc, "/proc/self/fd/%d", p.fd);
+    char name[PathRoom];
+    if (!temp_template(p.final_path, name)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    char *x = name + strlen(name) - 6;
+    static constexpr char Chars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        unsigned char r[6];
+        if (getrandom(r, sizeof r, 0) != (ssize_t)sizeof r) return false;
+        for (int i = 0; i < 6; i++)
+            x[i] = Chars[r[i] % (sizeof Chars - 1)];
+        if (linkat(AT_FDCWD, proc, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) {
+            strcpy(p.temp_path, name);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 } // namespace
 
 bool same_file(const char *path_a, const char *path_b) {
     struct stat a, b;
-    return stat(path_a, &a) == 0 && stat(path_b, &b) == 0 && same_regular(a, b);
+    return stat(path_a, &a) == 0 && stat(path_b, &b) == 0 && S_ISREG(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool same_file_fd(int fd, const char *path) {
     struct stat a, b;
-    return fstat(fd, &a) == 0 && stat(path, &b) == 0 && same_regular(a, b);
+    return fstat(fd, &a) == 0 && stat(path, &b) == 0 && S_ISREG(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool same_file_fds(int fd_a, int fd_b) {
     struct stat a, b;
-    return fstat(fd_a, &a) == 0 && fstat(fd_b, &b) == 0 && same_regular(a, b);
+    return fstat(fd_a, &a) == 0 && fstat(fd_b, &b) == 0 && S_ISREG(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 int outfile_open(const char *path) {
-    if (int err = outfile_commit()) {
-        errno = err;
-        return -1;
-    }
     if (!ExitHandlerSet) {
         ExitHandlerSet = true;
-        on_exit(commit_at_exit, nullptr);
+        on_exit(settle_at_exit, nullptr);
     }
     size_t len = strlen(path);
-    if (len == 0 || path[len - 1] == '/') return open_direct(path);
+    if (len == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    int stream = stream_name_fd(path);
+    if (stream >= 0) {
+        // The descriptor the run holds, as the shell opened it; a closed
+        // one fails as a write to it would.
+        if (fcntl(stream, F_GETFD) == -1) return -1;
+        return fcntl(stream, F_DUPFD_CLOEXEC, 3);
+    }
+    if (path[len - 1] == '/') {
+        errno = EISDIR; // what a plain open of a name ending in '/' says
+        return -1;
+    }
 
+    CleanupSignalsBlocked blocked;
+    PendingFile *p = new_pending();
+    if (!p) return -1;
     struct stat st;
-    if (stat(path, &st) == 0)
-        return S_ISREG(st.st_mode) ? open_existing(path, st) : open_direct(path);
-    if (errno != ENOENT) return open_direct(path); // its own failure, as a plain open
-    struct stat lst;
-    if (lstat(path, &lst) == 0) return open_direct(path); // a link to a file yet to be made
-    int fd = create_temp(path, 0666 & ~current_umask(), nullptr);
-    if (fd < 0 && errno == ENAMETOOLONG) return open_direct(path);
-    return fd;
+    if (stat(path, &st) == 0) {
+        if (S_ISREG(st.st_mode)) return open_existing(*p, path, st);
+        // A device, FIFO or socket is written as it is; a folder fails.
+        return open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    }
+    if (errno != ENOENT) return -1;
+    char target[PathRoom];
+    if (!dangling_link_target(path, target)) return -1;
+    return open_new(*p, target);
 }
 
-int outfile_commit() {
+int outfile_commit(int fd) {
     CleanupSignalsBlocked blocked;
-    if (TempPath[0] == '\0') return 0;
-    int err = rename(TempPath, FinalPath) == 0 ? 0 : errno;
-    if (err) unlink(TempPath);
-    TempPath[0] = '\0';
+    PendingFile *p = pending_of(fd);
+    if (!p) return 0;
+    int err = 0;
+    if (p->how == Placement::Rename) {
+        if (p->temp_path[0] == '\0' && !name_unnamed(*p)) {
+            // No name to give it (no /proc): the copy below does the work.
+            p->how = Placement::CopyInPlace;
+        } else if (rename(p->temp_path, p->final_path) == 0) {
+            p->temp_path[0] = '\0';
+        } else {
+            err = errno;
+            // The folder would not take the rename (a sticky folder, a file
+            // another user owns): an existing file can still be written in
+            // place.
+            struct stat st;
+            if (stat(p->final_path, &st) == 0 && S_ISREG(st.st_mode)) {
+                err = 0;
+                p->how = Placement::CopyInPlace;
+            }
+        }
+    }
+    if (p->how == Placement::CopyInPlace) {
+        struct stat st;
+        if (stat(p->final_path, &st) != 0 && errno == ENOENT) {
+            // Nothing to copy into (the file was removed meanwhile): made
+            // as a plain create would.
+            int to = open(p->final_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          0666 & ~current_umask());
+            if (to < 0)
+                err = errno;
+            else
+                close(to);
+        }
+        if (err == 0) err = copy_into(p->fd, p->final_path);
+    }
+    drop(*p);
     return err;
 }
 
-void outfile_discard() {
-    CleanupSignalsBlocked blocked;
-    if (TempPath[0] == '\0') return;
-    unlink(TempPath);
-    TempPath[0] = '\0';
+void outfile_discard_all() {
+    for (PendingFile &p : Pending)
+        if (p.how != Placement::None) drop(p);
 }
 
-const char *outfile_temp_path() {
-    return TempPath;
+Placement outfile_placement(int fd) {
+    PendingFile *p = pending_of(fd);
+    return p ? p->how : Placement::None;
+}
+
+const char *outfile_temp_path(int fd) {
+    PendingFile *p = pending_of(fd);
+    return p ? p->temp_path : "";
+}
+
+void outfile_allow_unnamed(bool allowed) {
+    UnnamedAllowed = allowed;
 }

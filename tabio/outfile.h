@@ -1,37 +1,57 @@
 // Output files that are never lost, mixed or left looking finished.
 //
-// A converter writes its -o file under a temporary name in the file's own
-// folder and renames it onto its name when the run ends, whatever the exit
-// status.  A run killed by SIGINT, SIGTERM, SIGHUP, SIGPIPE or SIGXFSZ
-// removes the temporary file and dies of the signal, so the earlier content
-// of the file stays as it was; two runs writing the same file at once each
-// rename their own whole file, and one whole result remains.  A failed run
-// (one that ends through exit() with any status) still leaves its output up
-// to the failure under the real name, as a run that writes in place would:
-// makefiles should declare .DELETE_ON_ERROR: to drop such files.
+// The promise: a run that fails leaves every file as it was.  Each output
+// file named on the command line is written aside and put in place only
+// when the run ends with status 0; a run that ends with any other status
+// (a refused table, a limit, a write error, a signal, a crash) leaves an
+// existing file with its content, inode, links, owner and mode, and does
+// not create a file that was not there.
 //
-// Devices, FIFOs, sockets and other files that are not regular files
-// (-o /dev/null, -o /dev/stdout on a pipe or a terminal) are opened and
-// written directly, as a plain open would.
+// How a file is put in place depends on where it is:
+//
+// - Rename: the output is written to a temporary file in the file's own
+//   folder and renamed onto the name, so that it appears at once and whole
+//   and two runs writing one file at once each leave one whole result.
+//   Where the system allows it (Linux O_TMPFILE) the temporary file has no
+//   name until the run has succeeded: a run killed by SIGKILL or a crash
+//   leaves nothing behind.  Elsewhere it is a hidden ".NAME.XXXXXX" that the
+//   handlers of SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ remove.
+// - Copy in place: where a rename cannot replace the file faithfully (its
+//   folder takes no new file, it has more than one hard link, its owner
+//   cannot be given to a new file, as in a sticky folder, or the rename
+//   fails), the output is written to an unnamed temporary file beside it,
+//   else in $TMPDIR or /tmp, and copied into the existing file when the run
+//   has succeeded, keeping its inode, links, owner and mode.  The room for
+//   the copy is reserved first, so that a full disk is reported before the
+//   file is touched.  The file itself is opened for writing only then.
+// - Direct: devices, FIFOs, sockets (-o /dev/null, a terminal) are opened
+//   and written as they are; there is nothing to keep.  The names of the
+//   standard streams (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N)
+//   write to the descriptor the run already holds, never reopening the
+//   file behind it, so `-o /dev/stdout >> all.sim` appends as the shell was
+//   asked to.
+//
+// Every temporary file is created exclusively (O_TMPFILE or mkostemp),
+// never under a predictable name, so nothing another user places in a
+// shared folder can redirect, read or block an output.
 //
 // Typical use by a converter:
 //
 //     int main(int argc, char **argv) {
 //         if (!stdfds_guard()) return 1;     // before anything is opened
-//         ... options: -o calls outfile_open(path), reporting a failure as
-//             perror(path) does, status 1; a refused option value or an
-//             extra operand calls outfile_discard() before exit(1) ...
-//         ... after opening the table: the same-file checks below, each a
-//             message, outfile_discard() and exit(1) ...
-//         ... the run: writes through the descriptor; every exit() from here
-//             on commits the file ...
-//         flush and close the stream; if (outfile_commit() != 0) fail;
+//         ... the command line and its checks (cmdline.h) ...
+//         fd = outfile_open(path);           // each output, once checked
+//         ... the run writes through the descriptor; a failure ends it
+//             with exit(status != 0): the exit handler drops every
+//             pending file ...
+//         flush; if (outfile_commit(fd) != 0) fail;  close(fd);
+//         return 0;    // the exit handler commits what is still pending
 //     }
 //
-// Where the state lives: one pending output file per run, in statics of
-// outfile.cpp (its temporary path in a fixed char array that the signal
-// handlers read).  Only the outfile_* routines change it.  Not for use by
-// several threads.
+// Where the state lives: the pending files, in a small fixed table in
+// outfile.cpp (their paths in fixed char arrays that the signal handlers
+// read).  Only the outfile_* routines change it.  Not for use by several
+// threads.
 #pragma once
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
@@ -53,21 +73,6 @@ bool stdfds_guard();
 // file: a device, FIFO or terminal written twice destroys nothing, so
 // `vecdrive -o /dev/null t.tab > /dev/null` stays allowed.  A name that does
 // not exist, or a descriptor that is closed, is never the same file.
-//
-// Each tool prints its own message, names the file, calls outfile_discard()
-// and ends with status 1 before it writes anything.  Suggested texts (the
-// program name, then the names as the user wrote them):
-//
-//   -o names the table:     "vecstep: -o t2.tab: output file is the input file t.tab\n"
-//   -o names standard out:  "vecdrive: -o x.v: output file is standard output\n"
-//   the table is on the stream the tool writes without -o (standard output,
-//   or standard error for vecstep), as `vecdrive t.tab > t.tab` leaves it:
-//                           "vecdrive: t.tab: input file is output file\n"
-//
-// When the table is read from standard input, its name in these texts is
-// "standard input" and the checks take descriptor 0 (same_file_fd and
-// same_file_fds); `vecstep -o t.tab < t.tab` is refused as
-// `vecstep -o t.tab t.tab` is.
 
 // True when both paths exist and name one regular file.
 bool same_file(const char *path_a, const char *path_b);
@@ -78,57 +83,44 @@ bool same_file_fd(int fd, const char *path);
 // True when both descriptors are open on one regular file.
 bool same_file_fds(int fd_a, int fd_b);
 
-// ---- the -o file -----------------------------------------------------------
+// ---- output files ------------------------------------------------------------
 
-// Opens the -o file for writing and returns its descriptor (close-on-exec),
-// or -1 with errno set, as open(2) would; the caller then reports
-// "path: reason" (perror(path)) and ends with status 1.  Nothing under the
-// real name changes until outfile_commit.
-//
-// - A regular file, or a name that does not exist yet: a temporary file
-//   ".<name>.XXXXXX" is created in the same folder and returned.  A new file
-//   gets the mode a plain create gives (0666 less the umask); an existing
-//   one keeps its mode (and, where the system allows it, its owner).  An
-//   existing file is first opened for writing and left unchanged, so that a
-//   file the user may not write fails as a plain open would (EACCES, EROFS,
-//   ...); a symbolic link is followed and the file it names is replaced.  A
-//   missing folder (ENOENT) or a read-only place (EACCES, EROFS) fails at
-//   once.  An existing writable file in a folder where no temporary file can
-//   be created is written in place (truncated now), as a plain open would.
-//   The signal handlers (see the file head) are installed, except for a
-//   signal that the run inherited as ignored, which stays ignored.
-// - A device, FIFO, socket or other special file, a dangling symbolic link,
-//   or a name ending in '/': opened directly with O_WRONLY|O_CREAT|O_TRUNC,
-//   mode 0666 (a directory fails with EISDIR).
-//
-// A second outfile_open in one run (a later -o replaces an earlier one)
-// first commits the earlier file, which so stays created and empty, as with
-// a plain open; the caller closes the earlier descriptor itself.  The first
-// call also registers an exit handler that commits the pending file at
-// every exit() and return from main: a commit that fails there reports
-// "path: reason" on standard error and ends with status 1 (or the status of
-// the exit, when it is already a failure).
+// How a pending output file will be put in place (see the head of this file).
+enum class Placement { None, Rename, CopyInPlace, Direct };
+
+// Opens an output file for writing and returns its descriptor
+// (close-on-exec), or -1 with errno set, as open(2) would; the caller then
+// reports "path: reason" (perror(path)) and ends with status 1.  Nothing
+// under the real name changes until outfile_commit, and a file that cannot
+// be written fails now with the reason a plain open would give (EACCES,
+// EROFS, ENOENT for a missing folder, EISDIR).  A new file gets the mode a
+// plain create gives (0666 less the umask); an existing one keeps its mode
+// and owner.  A symbolic link is followed: the file it names (or would
+// name) takes the output.  Several files may be pending at once (at most 4).
+// The first call registers the exit handler: at exit with status 0 every
+// file still pending is committed (a commit that fails there reports
+// "path: reason" on standard error, drops the rest and ends with status 1);
+// at any other status every pending file is dropped.
 int outfile_open(const char *path);
 
-// Renames the pending temporary file onto its name, so that the finished
-// output appears at once and whole.  Flush the stream first: bytes written
-// after the commit still reach the file through its descriptor, but a kill
-// between the two would leave a short file.  The descriptor stays open
-// (the caller closes it).  Returns 0, also when nothing is pending (a
-// direct file, no -o, or already committed or discarded), or the errno of a
-// failed rename; the temporary file is then removed and the caller reports
-// "path: reason" with status 1.
-int outfile_commit();
+// Puts the pending file of `fd` in place now: the run has succeeded as far
+// as this file is concerned.  Flush the stream first.  The descriptor stays
+// open (the caller closes it).  Returns 0, also when nothing is pending for
+// fd (a direct file, or already committed), or the errno of the failure;
+// the file is then dropped, its real name left as it was, and the caller
+// reports "path: reason" with status 1.
+int outfile_commit(int fd);
 
-// Drops the pending temporary file without touching the real name: for a
-// command line refused before the work starts (a bad option value, an extra
-// operand, a table that is the output file), which must leave no file
-// behind.  A file opened directly (a device or FIFO) has nothing to undo.
-// Note that `-o out -u` is not refused: the usage is printed, the run ends
-// with status 0 and the exit handler leaves an empty `out`, as the -o
-// option has always done.
-void outfile_discard();
+// Drops every pending file without touching the real names.
+void outfile_discard_all();
 
-// The temporary path of the pending file, or "" when none is pending.
-// For tests and for messages about the file in progress.
-const char *outfile_temp_path();
+// How the pending file of fd will be put in place (None when nothing is
+// pending for fd), and the name of its temporary file ("" when it has
+// none).  For tests and for messages about the file in progress.
+Placement outfile_placement(int fd);
+const char *outfile_temp_path(int fd);
+
+// Whether temporary files may be unnamed (O_TMPFILE) where the system has
+// them: true unless a test turns it off to try the named files of systems
+// that have none.
+void outfile_allow_unnamed(bool allowed);

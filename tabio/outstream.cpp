@@ -86,7 +86,7 @@ void out_open(OutStream &s, const char *path, const char *label) {
         perror(path);
         exit(1);
     }
-    if (s.fd > 2) close(s.fd); // an earlier -o
+    if (s.fd > 2) close(s.fd); // a file opened before for this stream
     s.fd = fd;
     s.label = label;
     enter(s);
@@ -110,8 +110,8 @@ void out_spill(OutStream &s, const char *p, size_t n) {
 void out_close(OutStream &s) {
     out_flush(s);
     if (s.fd <= 2) return; // standard streams stay open for messages
-    // The output is whole: it takes its name now.
-    if (int err = outfile_commit()) write_failed(s, err);
+    // The output is whole: it is put in place now.
+    if (int err = outfile_commit(s.fd)) write_failed(s, err);
     if (close(s.fd) != 0) {
         int err = errno;
         s.fd = -1;

@@ -34,17 +34,17 @@ struct OutStream {
 // and enters it in the table of streams flushed before messages.
 void out_init(OutStream &s, int fd, const char *label, const char *fail_fmt);
 // Opens the file `path` through outfile_open (outfile.h: a regular file is
-// written under a temporary name and takes its name when the run ends) and
-// makes s write to it from now on (a file opened before for s is closed
-// first).  A file that cannot be created ends the run with the system's
-// message for the path, status 1.  The one place where an output file is
-// opened.
+// written aside and put in place only when the run succeeds) and makes s
+// write to it from now on (a file opened before for s is closed first).  A file that cannot be
+// created ends the run with the system's message for the path, status 1.  The one place where an
+// output file is opened.
 void out_open(OutStream &s, const char *path, const char *label);
 // Writes everything buffered; a failed write ends the run (status 1).
 void out_flush(OutStream &s);
-// Flushes, then gives a file its name (outfile_commit) and closes it
-// (standard output and standard error stay open).  A failed write, rename
-// or close ends the run (status 1).
+// Flushes, then puts a file in place (outfile_commit) and closes it
+// (standard output and standard error stay open).  Call it when the run
+// has succeeded as far as this stream goes.  A failed write, commit or
+// close ends the run (status 1).
 void out_close(OutStream &s);
 
 // Flushes every stream entered by out_init.  A stream that cannot be

@@ -3,12 +3,14 @@
 //   vecdrive [-P] [-o mem_file] [-s ClkScale] [-u] [infile]
 //
 // The parser fills the signal and clock tables and writes the memory file
-// (-o, else standard error) row by row; once it returns, the module is
-// written on standard output from the finished tables.
+// (-o, else standard error) row by row; once it returns and the memory
+// file is in place, the module is written on standard output from the
+// finished tables.
 #include <cstdlib>
 #include <unistd.h>
 
 #include "cmdline.h"
+#include "gnuopts.h"
 #include "vecdrive.h"
 
 float ClkScale = 1.0f;
@@ -26,20 +28,38 @@ bool Portable = false;
 // The text of -u, also shown under a refused command line.
 constexpr const char *ShortUsage = "Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage;
 
-// Options take effect in the order given; the -o file is created once the
-// whole command line has passed its checks (-u creates it at once).
+// --help: one line per option, as the manual page describes them.
+constexpr HelpLine Options[] = {
+    {"-P", "portable module: standard system tasks only, no plug-in"},
+    {"-o mem_file", "write the memory file to mem_file (default: standard error)"},
+    {"-s ClkScale", "multiply every clock phase time by ClkScale"},
+    {"-u", "print the short usage text and exit"},
+    {nullptr, nullptr},
+};
+constexpr GnuOptions Help = {
+    "vecdrive",
+    "Usage: vecdrive [-P] [-o mem_file] [-s ClkScale] [-u] [infile.tab]\n",
+    "Convert a vector table (infile, else standard input) into the Verilog\n"
+    "module `driver` (standard output) and the memory file it reads.\n",
+    Options,
+    "The table language: man 5 vectab.  Everything else: man vecdrive.\n",
+    "o:s:",
+    false,
+};
+
+// Options take effect in the order given; the -o file is opened once the
+// whole command line has passed its checks (-u touches no file).
 void read_options(int argc, char **argv) {
     int opt;
     while ((opt = getopt(argc, argv, "uPo:s:")) != -1) {
         switch (opt) {
         case 'u':
-            cmd_open_outputs(memory_file_open);
             cmd_usage(StdOut, ShortUsage, argv[0]);
         case 'P':
             Portable = true;
             break;
         case 'o':
-            cmd_output(optarg);
+            cmd_output('o', optarg, memory_file_open);
             break;
         case 's':
             ClkScale = cmd_scale('s', optarg);
@@ -53,6 +73,7 @@ void read_options(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    cmd_gnu_options(argc, argv, Help);
     cmd_start("vecdrive");
     streams_init();
     // A table that cannot be read (a directory, an I/O error) is reported
@@ -65,7 +86,7 @@ int main(int argc, char **argv) {
     read_options(argc, argv);
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, true);
-    cmd_open_outputs(memory_file_open);
+    cmd_open_outputs();
     cmd_open_table(table);
 
     yyparse();
@@ -76,10 +97,11 @@ int main(int argc, char **argv) {
     // module to write.
     if (nClocks == 0) fatal(911, "ERROR: no clock declared, the driver module needs one\n");
     check_scaled_clock_times(ClkScale);
-    // A module for a memory file that could not be written is of no use.
-    out_flush(MemFile);
+    // The module is written only once its memory file is whole and in
+    // place, so that a failed run never pairs a new module with an old
+    // memory file.
+    out_close(MemFile);
     write_module(argv[0], Portable);
     out_close(StdOut);
-    out_close(MemFile);
     return 0;
 }

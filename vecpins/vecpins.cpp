@@ -7,6 +7,7 @@
 // whole input (the grammar actions fill the tables and write the table file
 // as rows end), then the tester program on standard output.
 #include "cmdline.h"
+#include "gnuopts.h"
 #include "vecpins.h"
 
 #include <cstdio>
@@ -35,9 +36,28 @@ std::string cut_at_last_dot(const char *name) {
 // line.
 constexpr const char *ShortUsage = "Usage: %s [-o outfile] infile";
 
+// --help: one line per option, as the manual page describes them.
+constexpr HelpLine Options[] = {
+    {"-o table_file", "write the table file to table_file (default: standard error)"},
+    {"-s ClkScale", "multiply every clock time by ClkScale"},
+    {"-u", "print the short usage text and exit"},
+    {nullptr, nullptr},
+};
+constexpr GnuOptions Help = {
+    "vecpins",
+    "Usage: vecpins [-o table_file] [-s ClkScale] [-u] [infile]\n",
+    "Convert a vector table (infile, else standard input) into a production-tester\n"
+    "program (standard output) and the table file of vector values it reads.\n",
+    Options,
+    "The table language: man 5 vectab.  Everything else: man vecpins.\n",
+    "o:s:",
+    false,
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
+    cmd_gnu_options(argc, argv, Help);
     cmd_start("vecpins");
     streams_init();
     if (argc <= 1)
@@ -46,28 +66,30 @@ int main(int argc, char **argv) {
     Table.read_fail_status = 1;
     Table.read_fail_fmt = "Error reading %s: %s\n";
 
-    bool table_named = false;
+    const char *table_named = nullptr; // the -o value that names the table
     int opt;
     while ((opt = getopt(argc, argv, "uo:s:")) != -1) {
         switch (opt) {
         case 'o':
-            cmd_output(optarg);
-            table_named = true;
+            cmd_output('o', optarg, table_file_open);
+            table_named = optarg;
             TableName = cut_at_last_dot(optarg);
             break;
         case 's':
             ClkScale = cmd_scale('s', optarg);
             break;
         case 'u':
-            cmd_open_outputs(table_file_open);
             cmd_usage(StdOut, ShortUsage, argv[0]);
         default: // getopt has reported it
             break;
         }
     }
+    // The program reads its table by this name: "-o .tbl" would leave none.
+    if (table_named && TableName.empty())
+        fatal(1, "vecpins: -o %s: no table name before the last '.'\n", table_named);
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, true);
-    cmd_open_outputs(table_file_open);
+    cmd_open_outputs();
     cmd_open_table(table);
     if (table) {
         if (!table_named) {
@@ -80,11 +102,12 @@ int main(int argc, char **argv) {
     yyparse();
     table_close();
     check_qualifier_names();
-    // The table is complete: a program for a table that could not be
-    // written would be of no use.
-    out_flush(TableFile);
+    // The program is written only once its table file is whole and in
+    // place (its checks first), so that a failed run never pairs a new
+    // program with an old table file.
+    check_program_times();
+    out_close(TableFile);
     write_program(argv[0], TableName.c_str());
     out_close(StdOut);
-    out_close(TableFile);
     return 0;
 }

@@ -142,6 +142,11 @@ void bad_bidir_decl();
 // The tester program (vecpins_program.cpp), on standard output; `table` is
 // the name the program gives the table file.
 void write_program(const char *prog, const char *table);
+// The checks write_program makes before its first line (scaled times that
+// fit 32 bits), each ending the run with its message: made first so that a
+// program that cannot be written ends the run before its table file is put
+// in place.
+void check_program_times();
 
 // Settings (vecpins.cpp): the -s clock scale.
 extern float ClkScale;

@@ -193,6 +193,10 @@ void write_main() {
 
 } // namespace
 
+void check_program_times() {
+    program_times();
+}
+
 void write_program(const char *prog, const char *table) {
     Times t = program_times();
     write_constants(prog, t);

@@ -2,9 +2,9 @@
 //
 //   vecstep [-o outfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]
 //
-// Options take effect in the order given (-u ends the run there, after
-// creating the files of the -o options before it).  The -o file is created
-// once the whole command line has passed its checks (tabio/cmdline.h).
+// Options take effect in the order given (-u ends the run there and touches
+// no file).  The -o file is opened once the whole command line has passed
+// its checks, and put in place only when the run succeeds (tabio/cmdline.h).
 // The script goes to the -o file, else to standard error; the table comes
 // from infile, else from standard input.
 #include <climits>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "cmdline.h"
+#include "gnuopts.h"
 #include "vecstep.h"
 
 namespace {
@@ -38,6 +39,28 @@ constexpr const char *ShortUsage =
     }
     exit(0);
 }
+
+// --help: one line per option, as the manual page describes them.
+constexpr HelpLine Options[] = {
+    {"-o outfile", "write the script to outfile (default: standard error)"},
+    {"-c", "leave the table's comments out of the script"},
+    {"-v", "sample the signals the way Verilog does"},
+    {"-d n", "a progress line every n rows (default 20)"},
+    {"-p n", "n decimals in the times written (default 2)"},
+    {"-t x", "test outputs only from row x on (default 0)"},
+    {"-u", "print the usage text and exit"},
+    {nullptr, nullptr},
+};
+constexpr GnuOptions Help = {
+    "vecstep",
+    "Usage: vecstep [-o outfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]\n",
+    "Convert a vector table (infile, else standard input) into a script for a\n"
+    "switch-level simulator.\n",
+    Options,
+    "The table language: man 5 vectab.  Everything else: man vecstep.\n",
+    "o:d:p:t:",
+    false,
+};
 
 // An int option's value: a whole decimal number, values beyond int
 // saturated (the caller's clamping then applies).
@@ -65,6 +88,7 @@ constexpr const char *ScriptHead = "############################################
 } // namespace
 
 int main(int argc, char **argv) {
+    cmd_gnu_options(argc, argv, Help);
     cmd_start("vecstep");
     script_init();
     if (argc == 1) usage(argv[0]);
@@ -73,7 +97,7 @@ int main(int argc, char **argv) {
     while ((opt = getopt(argc, argv, "ucvo:d:p:t:")) != -1) {
         switch (opt) {
         case 'o':
-            cmd_output(optarg);
+            cmd_output('o', optarg, script_open);
             break;
         case 'c':
             EchoComments = 0;
@@ -89,6 +113,9 @@ int main(int argc, char **argv) {
             FloatPrec = int_option('p', optarg);
             if (FloatPrec > MaxFloatPrec)
                 fatal(1, "vecstep: -p %s: at most %d decimals\n", optarg, MaxFloatPrec);
+            // A negative precision is printf's default of 6 decimals: said
+            // once here, so that every time written sees a real digit count.
+            if (FloatPrec < 0) FloatPrec = 6;
             break;
         case 't': {
             float t = (float)cmd_real('t', optarg);
@@ -96,7 +123,6 @@ int main(int argc, char **argv) {
             break;
         }
         case 'u':
-            cmd_open_outputs(script_open);
             usage(argv[0]);
         default:
             break; // getopt has written its diagnostic
@@ -104,7 +130,7 @@ int main(int argc, char **argv) {
     }
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, false);
-    cmd_open_outputs(script_open);
+    cmd_open_outputs();
     cmd_open_table(table);
 
     out_str(Vecfp, ScriptHead);
