@@ -116,7 +116,7 @@ def clock_changes(phases, end):
 class Dump:
     def __init__(self, path):
         self.timescale = None
-        self.vars = {}  # id -> (full name, width)
+        self.vars = {}  # id -> [(full name, width)]: one id may have several names
         self.initial = {}  # full name -> value at the start ($dumpvars)
         self.changes = []  # (tick, full name, value) in file order
         self.end = 0
@@ -139,20 +139,24 @@ class Dump:
                 scopes.pop()
             elif kind == "var":
                 width, code, ref = int(words[1]), words[2], words[3]
-                self.vars[code] = (".".join(scopes + [ref]), width)
+                self.vars.setdefault(code, []).append((".".join(scopes + [ref]), width))
 
-    def value(self, code, bits):
-        name, width = self.vars[code]
-        if len(bits) < width:  # left-extended as the standard says
-            fill = bits[0] if bits[0] in "xXzZ" else "0"
-            bits = fill * (width - len(bits)) + bits
-        return name, bits.lower()[-width:]
+    def record(self, tick, initial, code, bits):
+        for name, width in self.vars[code]:
+            if len(bits) < width:  # left-extended as the standard says
+                fill = bits[0] if bits[0] in "xXzZ" else "0"
+                bits = fill * (width - len(bits)) + bits
+            value = bits.lower()[-width:]
+            if initial:
+                self.initial[name] = value
+            else:
+                self.changes.append((tick, name, value))
 
     def read_body(self, body):
         tick, in_dumpvars, vector = 0, False, None
         for word in body.split():
             if vector is not None:  # the identifier after a vector value
-                self.record(tick, in_dumpvars, *self.value(word, vector))
+                self.record(tick, in_dumpvars, word, vector)
                 vector = None
             elif word.startswith("#"):
                 tick = int(word[1:])
@@ -165,18 +169,12 @@ class Dump:
             elif word[0] in "bB":
                 vector = word[1:]
             elif word[0] in "01xXzZ":
-                self.record(tick, in_dumpvars, *self.value(word[1:], word[0]))
+                self.record(tick, in_dumpvars, word[1:], word[0])
             else:
                 raise Mismatch(f"not a value change: {word!r}")
 
-    def record(self, tick, initial, name, bits):
-        if initial:
-            self.initial[name] = bits
-        else:
-            self.changes.append((tick, name, bits))
-
     def widths(self):
-        return {name: width for name, width in self.vars.values()}
+        return {name: width for names in self.vars.values() for name, width in names}
 
     def timelines(self):
         """name -> {tick: value in force after that tick}, repeats dropped."""
@@ -282,4 +280,5 @@ def main():
         sys.exit(1)
 
 
-main()
+if __name__ == "__main__":
+    main()
