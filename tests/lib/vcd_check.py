@@ -139,6 +139,9 @@ class Dump:
                 scopes.pop()
             elif kind == "var":
                 width, code, ref = int(words[1]), words[2], words[3]
+                # "d [7:0]" is the bus d; "d [3]", one bit, keeps its index
+                if len(words) > 4 and ":" not in words[4]:
+                    ref += words[4]
                 self.vars.setdefault(code, []).append((".".join(scopes + [ref]), width))
 
     def record(self, tick, initial, code, bits):
