@@ -195,9 +195,12 @@ bool drop_bad_row(); // at a row line's end: drops the row if it was bad
 // ---- the script and the table (vecstep_io.cpp) ----------------------------
 
 extern OutStream Vecfp;
-void script_init();                      // the script on standard error until -o
-void script_open(const char *path);      // -o: create/truncate, fatal on failure
-void out_step(float t);                  // a step: "s %.*f\n" with FloatPrec
+void script_init();                 // the script on standard error until -o
+void script_open(const char *path); // -o: create/truncate, fatal on failure
+void out_step(float t);             // a step: "s %.*f\n" with FloatPrec
+// The text of a time as a step writes it (without a NUL), null when it is
+// too long to keep.
+const char *time_digits(float t, size_t *len);
 void out_progress(int r, float t);       // the progress line of row r at time t
 int input_read(char *buf, int max_size); // YY_INPUT of the scanner
 

@@ -60,6 +60,13 @@ void script_open(const char *path) {
     out_open(Vecfp, path, path);
 }
 
+const char *time_digits(float t, size_t *len) {
+    const TimeText *c = time_text(t);
+    if (!c) return nullptr;
+    *len = c->len;
+    return c->text;
+}
+
 void out_step(float t) {
     const TimeText *c = time_text(t);
     if (!c) { // too long to keep

@@ -85,15 +85,18 @@ Ticks NextClockChange = Never;
 }
 
 // The dump units of a time as printed with FloatPrec decimals: its digits
-// with the point left out.  A printed step is never negative; "-0.00" is 0.
+// with the point left out.  The script steps time only forward ("-0.00",
+// a float's negative zero, is 0); a negative time would be a fault here.
 Ticks printed_ticks(const char *text, size_t len) {
     Ticks v = 0;
     for (size_t i = 0; i < len; i++) {
         char c = text[i];
-        if (c < '0' || c > '9') continue; // the point, a sign of -0
+        if (c < '0' || c > '9') continue; // the point, a sign
         if (v > (Never - 9) / 10) too_late();
         v = v * 10 + (Ticks)(c - '0');
     }
+    if (len > 0 && text[0] == '-' && v != 0)
+        fatal(1, "vecstep: -w %s: a negative time %.*s in the script\n", VcdPath, (int)len, text);
     return v;
 }
 
@@ -102,8 +105,6 @@ Ticks time_ticks(double t) {
     char text[64]; // FloatPrec <= MaxVcdPrec: a float needs at most 46
     int n = snprintf(text, sizeof text, "%.*f", FloatPrec, t);
     if (n < 0 || (size_t)n >= sizeof text) too_late();
-    if (text[0] == '-' && printed_ticks(text, (size_t)n) != 0)
-        fatal(1, "vecstep: -w %s: a negative time %s in the script\n", VcdPath, text);
     return printed_ticks(text, (size_t)n);
 }
 
@@ -351,7 +352,11 @@ void vcd_step_value(float t) {
 }
 
 void vcd_row(int r, float pending) {
-    at(add_ticks(Now, pending == 0.0f ? 0 : time_ticks((double)pending)));
+    // The pending time as a step will print it (a few values repeat from
+    // row to row, and their texts are kept).
+    size_t len;
+    const char *text = time_digits(pending, &len);
+    at(add_ticks(Now, text ? printed_ticks(text, len) : time_ticks((double)pending)));
     char *p = out_reserve(VcdFp, 1 + 32 + 1 + 4 + 1);
     *p++ = 'b';
     unsigned v = (unsigned)r;
