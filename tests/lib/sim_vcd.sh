@@ -4,12 +4,13 @@
 # 1 ns as the time unit of the example's modules, as vecstep -w counts a
 # table's time unit.  Prints what the dump shows of the driver: its vector
 # counter and error count as they change, and the clock's first edges, in
-# the same form for both simulators (Verilator's top scope TOP left out).
+# the same form for both simulators (Verilator's top scope TOP left out),
+# and whether the signals of the example's GTKWave save file are in it.
 #
 #   bash sim_vcd.sh SIMULATOR     (in a scratch folder)
 set -u
 sim=$1
-cp "$EXAMPLES"/vecdrive/{top.v,acc8.v,acc8.tab} .
+cp "$EXAMPLES"/vecdrive/{top.v,acc8.v,acc8.tab,acc8-sim.gtkw} .
 case $sim in
 icarus)
   VPI=$(dirname "$(command -v vecdrive)")/../lib
@@ -37,4 +38,8 @@ for var in ("top.drv.drv_adrs", "top.drv.drv_errors"):
                         for t, b in sorted(lines[var].items())))
 rises = [t for t, b in sorted(lines["top.dut.clk"].items()) if b == "1"]
 print("top.dut.clk rises at", " ".join(str(t) for t in rises[:4]), "...")
+# The example's GTKWave save file names signals of this dump.
+shown = [l.strip() for l in open("acc8-sim.gtkw") if l.strip() and l[0] not in "[@*-"]
+missing = [n for n in shown if n.split("[")[0] not in lines]
+print("acc8-sim.gtkw:", len(shown), "signals", f"missing {missing}" if missing else "all in the dump")
 PY
