@@ -32,7 +32,7 @@ struct OutputOption {
 std::vector<OutputOption> Outputs; // in the order the options were first given
 
 [[noreturn]] void out_of_memory() {
-    fatal(1, "%s: out of memory\n", Tool);
+    fatal(ExitFailure, "%s: out of memory\n", Tool);
 }
 
 } // namespace
@@ -44,7 +44,7 @@ void cmd_start(const char *tool) {
 }
 
 void cmd_output(char option, const char *path, void (*open)(const char *path)) {
-    if (path[0] == '\0') fatal(1, "%s: -%c '': no file name\n", Tool, option);
+    if (path[0] == '\0') fatal(ExitFailure, "%s: -%c '': no file name\n", Tool, option);
     for (OutputOption &o : Outputs)
         if (o.option == option) {
             o.path = path;
@@ -80,46 +80,49 @@ void cmd_check_files(const char *table, bool writes_stdout) {
         const char *out = Outputs[i].path;
         char opt = Outputs[i].option;
         if (table ? same_file(out, table) : same_file_fd(0, out))
-            fatal(1, "%s: -%c %s: output file is the input file %s\n", Tool, opt, out, table_name);
+            fatal(ExitFailure, "%s: -%c %s: output file is the input file %s\n", Tool, opt, out,
+                  table_name);
         if (writes_stdout && same_file_fd(1, out))
-            fatal(1, "%s: -%c %s: output file is standard output\n", Tool, opt, out);
+            fatal(ExitFailure, "%s: -%c %s: output file is standard output\n", Tool, opt, out);
         for (size_t k = 0; k < i; k++)
             if (same_file(out, Outputs[k].path) || strcmp(out, Outputs[k].path) == 0)
-                fatal(1, "%s: -%c %s: output file is the -%c file\n", Tool, opt, out,
+                fatal(ExitFailure, "%s: -%c %s: output file is the -%c file\n", Tool, opt, out,
                       Outputs[k].option);
     }
     if (writes_stdout && is_table(1))
-        fatal(1, "%s: %s: input file is output file\n", Tool, table_name);
+        fatal(ExitFailure, "%s: %s: input file is output file\n", Tool, table_name);
     if (is_table(2)) {
         // The message would go into the table itself: it is written only
         // when the shell has emptied the file already (2>t.tab), not onto
         // a table that is still whole (2>>t.tab).
         struct stat st;
         if (fstat(2, &st) == 0 && st.st_size == 0)
-            fatal(1, "%s: %s: input file is output file\n", Tool, table_name);
+            fatal(ExitFailure, "%s: %s: input file is output file\n", Tool, table_name);
         exit(1);
     }
 }
 
 long cmd_int(char option, const char *value) {
     long v;
-    if (!parse_int_option(value, &v)) fatal(1, "%s: -%c %s: not a number\n", Tool, option, value);
+    if (!parse_int_option(value, &v))
+        fatal(ExitFailure, "%s: -%c %s: not a number\n", Tool, option, value);
     return v;
 }
 
 double cmd_real(char option, const char *value) {
     double v;
     if (!parse_double_option(value, &v))
-        fatal(1, "%s: -%c %s: not a number\n", Tool, option, value);
+        fatal(ExitFailure, "%s: -%c %s: not a number\n", Tool, option, value);
     return v;
 }
 
 float cmd_scale(char option, const char *value) {
     double d = cmd_real(option, value);
-    if (d > (double)FLT_MAX) fatal(1, "%s: -%c %s: the scale is too large\n", Tool, option, value);
+    if (d > (double)FLT_MAX)
+        fatal(ExitFailure, "%s: -%c %s: the scale is too large\n", Tool, option, value);
     float v;
     if (!parse_scale(value, &v))
-        fatal(1, "%s: -%c %s: the scale must be a number above 0\n", Tool, option, value);
+        fatal(ExitFailure, "%s: -%c %s: the scale must be a number above 0\n", Tool, option, value);
     return v;
 }
 

@@ -31,6 +31,7 @@ void fatal(int status, const char *fmt, ...) {
 void scanner_fatal(const char *msg) {
     // flex's own words for a failed allocation.
     constexpr const char OutOfMemory[] = "out of dynamic memory";
-    int status = strncmp(msg, OutOfMemory, sizeof OutOfMemory - 1) == 0 ? 1 : 2;
+    int status =
+        strncmp(msg, OutOfMemory, sizeof OutOfMemory - 1) == 0 ? ExitFailure : ExitBadInput;
     fatal(status, "%s\n", msg);
 }

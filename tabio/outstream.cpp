@@ -154,7 +154,7 @@ void out_fmt(OutStream &s, const char *fmt, ...) {
     }
     // Did not fit: format again into a buffer of the exact size.
     char *tmp = static_cast<char *>(malloc(static_cast<size_t>(n) + 1));
-    if (!tmp) fatal(1, "out of memory for an output line\n");
+    if (!tmp) fatal(ExitFailure, "out of memory for an output line\n");
     va_start(ap, fmt);
     vsnprintf(tmp, static_cast<size_t>(n) + 1, fmt, ap);
     va_end(ap);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 
+#include "failure.h"
 #include "linefilter.h"
 
 struct TableIn {
@@ -22,7 +23,7 @@ struct TableIn {
     const char *name = "standard input"; // the table in messages
     // A read error ends the run with this status and message (printf-style,
     // given the name and the system's reason as two %s).
-    int read_fail_status = 2;
+    int read_fail_status = ExitBadInput;
     const char *read_fail_fmt = "%s: %s\n";
     // true: the table ends before its first NUL byte and nul_seen is set
     // (the converter reports it); false: NUL bytes are read like any other.

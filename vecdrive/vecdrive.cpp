@@ -77,8 +77,9 @@ int main(int argc, char **argv) {
     cmd_start("vecdrive");
     streams_init();
     // A table that cannot be read (a directory, an I/O error) is reported
-    // as one that cannot be opened: its name, the reason, status 1.
-    Table.read_fail_status = 1;
+    // as one that cannot be opened: its name, the reason, ExitFailure (as
+    // in vecpins; vecstep ends with ExitBadInput).
+    Table.read_fail_status = ExitFailure;
     Table.read_fail_fmt = "%s: %s\n";
     if (argc < 2)
         cmd_usage(StdOut, "Usage: %s [-o <mem_file>] [-s ClkScale]  <infile.tab>\n" PortableUsage,
@@ -95,7 +96,8 @@ int main(int argc, char **argv) {
 
     // The module is clocked by the first clock: without one there is no
     // module to write.
-    if (nClocks == 0) fatal(911, "ERROR: no clock declared, the driver module needs one\n");
+    if (nClocks == 0)
+        fatal(ExitBadTable, "ERROR: no clock declared, the driver module needs one\n");
     check_scaled_clock_times(ClkScale);
     // The module is written only once its memory file is whole and in
     // place, so that a failed run never pairs a new module with an old

@@ -29,7 +29,7 @@ int BadStatement; // the line being read went through `statement: error`
 // signal in the module text.
 void check_name(const char *name, int room) {
     if (strlen(name) > static_cast<size_t>(room))
-        fatal(911, "ERROR: name %s is longer than max(%d) characters\n", name, room);
+        fatal(ExitBadTable, "ERROR: name %s is longer than max(%d) characters\n", name, room);
 }
 
 void copy_name(char (&dst)[NameLen], const char *name) {
@@ -50,8 +50,11 @@ int int_value(const NameType &v) {
 // The most significant index comes first: d[0:7] would otherwise be a
 // single bit.
 void set_bus(const char *name, int msb, int lsb) {
+    // ExitBadTable, as every table error of vecdrive; vecstep and vecpins
+    // end a reversed bus with ExitFailure.
     if (msb < lsb)
-        fatal(911, "ERROR: bus %s[%d:%d] has its first index below its second\n", name, msb, lsb);
+        fatal(ExitBadTable, "ERROR: bus %s[%d:%d] has its first index below its second\n", name,
+              msb, lsb);
     SigDef &s = Signal[nSigs];
     copy_name(s.sig_name, name);
     s.msb = msb;
@@ -124,8 +127,9 @@ void start_clock(int val, int time) {
 }
 
 void add_clock_phase(int val, int time) {
+    // ExitBadTable; vecstep and vecpins end with ExitFailure here.
     if (ClkPhase == MaxPhases)
-        fatal(911, "Error, exceeded max number of clk phases %d\n", ClkPhase);
+        fatal(ExitBadTable, "Error, exceeded max number of clk phases %d\n", ClkPhase);
     ClockDef &c = Clock[nClocks];
     c.val[ClkPhase] = val;
     c.time[ClkPhase] = time;
@@ -142,7 +146,7 @@ void check_scaled_clock_times(float scale) {
         for (int j = 0; j < Clock[c].phases; j++) {
             double t = Clock[c].time[j] * static_cast<double>(scale);
             if (!(t > -2147483649.0 && t < 2147483648.0))
-                fatal(911,
+                fatal(ExitBadTable,
                       "ERROR: phase time of clock %s, %d scaled by %g, does not fit a 32-bit "
                       "integer\n",
                       Clock[c].sig_name, Clock[c].time[j], static_cast<double>(scale));
@@ -158,11 +162,12 @@ void check_scaled_clock_times(float scale) {
 void check_qualifier_names() {
     for (; NamesChecked < nSigs; NamesChecked++) {
         const SigDef &s = Signal[NamesChecked];
+        // ExitBadTable; vecstep and vecpins end with ExitFailure here.
         if (s.valid && find_signal(Signal, nSigs, s.val_sig_name) < 0)
-            fatal(911, "Error: valid %.*s not found\n",
+            fatal(ExitBadTable, "Error: valid %.*s not found\n",
                   static_cast<int>(strlen(s.val_sig_name)) - 2, s.val_sig_name);
         if (s.type == VDRV_BIDIR && find_signal(Signal, nSigs, s.en_sig_name) < 0)
-            fatal(911, "Error: enable %s not found\n", s.en_sig_name);
+            fatal(ExitBadTable, "Error: enable %s not found\n", s.en_sig_name);
     }
 }
 
@@ -188,12 +193,13 @@ void end_statement_line() {
     }
     if (ClkSig == 1) {
         ClkSig = 0;
+        // ExitBadTable, as in vecstep; vecpins ends with ExitFailure here.
         if (nClocks == MaxClocks)
-            fatal(911, "ERROR: number of clocks exceeds max(%d)\n", MaxClocks);
+            fatal(ExitBadTable, "ERROR: number of clocks exceeds max(%d)\n", MaxClocks);
         nClocks++;
     } else {
         if (nSigs == MaxSignals)
-            fatal(911, "ERROR: number of signals exceeds max(%d)\n", MaxSignals);
+            fatal(ExitBadTable, "ERROR: number of signals exceeds max(%d)\n", MaxSignals);
         nSigs++;
     }
 }

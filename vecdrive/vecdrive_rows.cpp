@@ -52,8 +52,8 @@ int field_length(int i) {
 // that names the table line ending the row follows (the first row's
 // messages stand alone, as they always have).
 [[noreturn]] void refuse_row(const char *what) {
-    if (nVecs == 0) fatal(911, "%s", what);
-    fatal(911, "%sERROR: in vector row %d, ending at table line %lld\n", what, nVecs + 1,
+    if (nVecs == 0) fatal(ExitBadTable, "%s", what);
+    fatal(ExitBadTable, "%sERROR: in vector row %d, ending at table line %lld\n", what, nVecs + 1,
           Table.lines_ended);
 }
 
@@ -116,9 +116,11 @@ void memory_file_open(const char *path) {
 // length of the whole token text; `text` has 16 readable bytes (put_text).
 void add_vector_field(const char *text, size_t len) {
     if (CurSig < MaxSignals) {
+        // ExitBadTable, as in vecstep; vecpins ends with ExitFailure here.
         if (len >= static_cast<size_t>(FieldLen))
-            fatal(911, "ERROR: vector field %d of row %d is longer than max(%d) characters\n",
-                  CurSig, nVecs + 1, FieldLen - 1);
+            fatal(ExitBadTable,
+                  "ERROR: vector field %d of row %d is longer than max(%d) characters\n", CurSig,
+                  nVecs + 1, FieldLen - 1);
         char *end = put_text(Cur->text + Cur->start[CurSig], text, len);
         *end++ = '_';
         Cur->start[CurSig + 1] = static_cast<int>(end - Cur->text);

@@ -62,8 +62,9 @@ int main(int argc, char **argv) {
     streams_init();
     if (argc <= 1)
         cmd_usage(StdOut, "Usage: %s [-o <mem_file.tbl>] [-s ClkScale]  <infile.tab>\n", argv[0]);
-    // A read error ends the run with status 1 and names the input.
-    Table.read_fail_status = 1;
+    // A read error ends the run with ExitFailure and names the input (as in
+    // vecdrive; vecstep ends with ExitBadInput).
+    Table.read_fail_status = ExitFailure;
     Table.read_fail_fmt = "Error reading %s: %s\n";
 
     const char *table_named = nullptr; // the -o value that names the table
@@ -86,7 +87,7 @@ int main(int argc, char **argv) {
     }
     // The program reads its table by this name: "-o .tbl" would leave none.
     if (table_named && TableName.empty())
-        fatal(1, "vecpins: -o %s: no table name before the last '.'\n", table_named);
+        fatal(ExitFailure, "vecpins: -o %s: no table name before the last '.'\n", table_named);
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, true);
     cmd_open_outputs();

@@ -58,8 +58,10 @@ void name_signal(const char *name) {
 // it is not shown anywhere.  The most significant index comes first:
 // d[0:7] would otherwise be a single bit.
 void name_bus(const char *name, int msb, int lsb) {
+    // ExitFailure, as in vecstep; vecdrive ends with ExitBadTable here.
     if (msb < lsb)
-        fatal(1, "Error: bus %s[%d:%d] has its first index below its second\n", name, msb, lsb);
+        fatal(ExitFailure, "Error: bus %s[%d:%d] has its first index below its second\n", name, msb,
+              lsb);
     SigDef &s = work();
     std::snprintf(s.sig_name, sizeof s.sig_name, "%s[%d:%d]", name, msb, lsb);
     s.msb = msb;
@@ -111,7 +113,9 @@ void start_clock(int val, int time) {
 }
 
 void add_phase(int val, int time) {
-    if (ClkPhase >= MaxPhases) fatal(1, "Error, exceeded max number of clk phases %d\n", MaxPhases);
+    // ExitFailure, as in vecstep; vecdrive ends with ExitBadTable here.
+    if (ClkPhase >= MaxPhases)
+        fatal(ExitFailure, "Error, exceeded max number of clk phases %d\n", MaxPhases);
     ClockDef &c = clock_rec();
     c.val[ClkPhase] = val;
     c.time[ClkPhase] = time;
@@ -127,10 +131,11 @@ void add_phase(int val, int time) {
 void check_qualifier_names() {
     for (; NamesChecked < nSigs; NamesChecked++) {
         const SigDef &s = Signal[NamesChecked];
+        // ExitFailure, as in vecstep; vecdrive ends with ExitBadTable here.
         if (s.valid && find_signal(Signal, nSigs, s.val_sig_name, true) < 0)
-            fatal(1, "Error: valid %s not found\n", s.val_sig_name);
+            fatal(ExitFailure, "Error: valid %s not found\n", s.val_sig_name);
         if (s.type == VPIN_BIDIR && find_signal(Signal, nSigs, s.en_sig_name, true) < 0)
-            fatal(1, "Error: enable %s not found\n", s.en_sig_name);
+            fatal(ExitFailure, "Error: enable %s not found\n", s.en_sig_name);
     }
 }
 
@@ -153,8 +158,12 @@ void commit_statement() {
     } else {
         nSigs++;
     }
-    if (nClocks > MaxClocks) fatal(1, "Error: exceeded max number of clocks %d\n", MaxClocks);
-    if (nSigs > MaxSignals) fatal(1, "Error: exceeded max number of signals %d\n", MaxSignals);
+    // Every table error of vecpins ends with ExitFailure; vecstep and
+    // vecdrive end their table limits with ExitBadTable.
+    if (nClocks > MaxClocks)
+        fatal(ExitFailure, "Error: exceeded max number of clocks %d\n", MaxClocks);
+    if (nSigs > MaxSignals)
+        fatal(ExitFailure, "Error: exceeded max number of signals %d\n", MaxSignals);
 }
 
 // Text of the last token that carried a value; empty before the first.

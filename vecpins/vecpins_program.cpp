@@ -52,11 +52,12 @@ Times program_times() {
     for (int i = 0; i < Clock[0].phases && i < MaxPhases; i++)
         period += Clock[0].time[i];
     if (!exact_scaled_time(ClkScale, period, &t.cycle))
-        fatal(1, "Error: cycle time of %lld ns scaled by %g does not fit a 32-bit integer\n",
-              period, static_cast<double>(ClkScale));
+        fatal(ExitFailure,
+              "Error: cycle time of %lld ns scaled by %g does not fit a 32-bit integer\n", period,
+              static_cast<double>(ClkScale));
     for (int k = 0; k < nClocks; k++)
         if (!exact_scaled_time(ClkScale, Clock[k].time[0], &t.pulse[k]))
-            fatal(1,
+            fatal(ExitFailure,
                   "Error: pulse time of clock %s, %d ns scaled by %g, does not fit a 32-bit "
                   "integer\n",
                   Clock[k].sig_name, Clock[k].time[0], static_cast<double>(ClkScale));

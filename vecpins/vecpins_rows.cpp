@@ -87,9 +87,10 @@ void empty_line() {
 // Positions past the last possible signal are counted but not kept: the
 // end of the row refuses them.
 void add_value(const NameType &v, int skip) {
+    // ExitFailure; vecstep and vecdrive end with ExitBadTable here.
     if (v.len > TokenTextMax)
-        fatal(1, "Error: vector value of %d characters is longer than %d, line %lld\n", v.len,
-              TokenTextMax, line_num);
+        fatal(ExitFailure, "Error: vector value of %d characters is longer than %d, line %lld\n",
+              v.len, TokenTextMax, line_num);
     int at = CurSig;
     if (at < INT_MAX) CurSig = at + 1;
     if (at < MaxSignals) {
@@ -103,8 +104,10 @@ void add_value(const NameType &v, int skip) {
 // hold no more values than there are signals: a value with no signal to
 // take it would be lost.
 void check_row_values() {
+    // ExitFailure; vecstep and vecdrive end with ExitBadTable here.
     if (CurSig > nSigs)
-        fatal(1, "Error: vector row ending at line %lld has %d values, more than the %d signals\n",
+        fatal(ExitFailure,
+              "Error: vector row ending at line %lld has %d values, more than the %d signals\n",
               Table.lines_ended, CurSig, nSigs);
 }
 

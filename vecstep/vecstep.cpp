@@ -80,10 +80,12 @@ int int_option(char option, const char *value) {
 // script goes there (the two would be mixed line by line).
 void check_vcd_file(const char *path, bool script_file) {
     if (FloatPrec > MaxVcdPrec)
-        fatal(1, "vecstep: -w %s: -p %d: a VCD file counts times with at most %d decimals\n", path,
+        fatal(ExitFailure,
+              "vecstep: -w %s: -p %d: a VCD file counts times with at most %d decimals\n", path,
               FloatPrec, MaxVcdPrec);
     if (!script_file && same_file_fd(2, path))
-        fatal(1, "vecstep: -w %s: output file is standard error, where the script goes\n", path);
+        fatal(ExitFailure, "vecstep: -w %s: output file is standard error, where the script goes\n",
+              path);
 }
 
 constexpr const char *ScriptHead = "####################################################\n"
@@ -134,7 +136,7 @@ int main(int argc, char **argv) {
         case 'p':
             FloatPrec = int_option('p', optarg);
             if (FloatPrec > MaxFloatPrec)
-                fatal(1, "vecstep: -p %s: at most %d decimals\n", optarg, MaxFloatPrec);
+                fatal(ExitFailure, "vecstep: -p %s: at most %d decimals\n", optarg, MaxFloatPrec);
             // A negative precision is printf's default of 6 decimals: said
             // once here, so that every time written sees a real digit count.
             if (FloatPrec < 0) FloatPrec = 6;

@@ -64,27 +64,28 @@ int fast_cycles(float t) {
 // tested.
 void check_time(const SigDef &s, const char *what, float t, float period) {
     if (t > period)
-        fatal(1, "Signal %s %s time (%f) larger than clock period (%f)\n", s.sig_name, what,
-              (double)t, (double)period);
+        fatal(ExitFailure, "Signal %s %s time (%f) larger than clock period (%f)\n", s.sig_name,
+              what, (double)t, (double)period);
     if (t == period)
-        fatal(1, "Signal %s %s time (%f) must be below clock period (%f)\n", s.sig_name, what,
-              (double)t, (double)period);
+        fatal(ExitFailure, "Signal %s %s time (%f) must be below clock period (%f)\n", s.sig_name,
+              what, (double)t, (double)period);
 }
 
 // Verilog sampling reads row b' = multiple * (b / multiple + 1) - 1 of a
 // batch of nVecsSlowClk rows, so every clock's multiple must divide the
 // batch, and a batch needs at least one clock.
 void check_verilog_batch() {
-    if (nVecsSlowClk < 1) fatal(1, "Error: -v needs at least one clock\n");
+    if (nVecsSlowClk < 1) fatal(ExitFailure, "Error: -v needs at least one clock\n");
     for (int c = 0; c < nClocks; c++)
         if (nVecsSlowClk % Clock[c].multiple != 0)
-            fatal(1,
+            fatal(ExitFailure,
                   "Error: clock %s period (%f) does not divide"
                   " the slowest clock period (%f), as -v needs\n",
                   Clock[c].sig_name, (double)Clock[c].period, (double)SlowClkPeriod);
     std::size_t bytes = (std::size_t)nVecsSlowClk * (std::size_t)nSigs * sizeof(FieldText);
     if (bytes > MaxBatchBytes)
-        fatal(1, "Error: -v holds %d rows of %d signals at a time, %zu MiB, more than %zu MiB\n",
+        fatal(ExitFailure,
+              "Error: -v holds %d rows of %d signals at a time, %zu MiB, more than %zu MiB\n",
               nVecsSlowClk, nSigs, bytes >> 20, MaxBatchBytes >> 20);
 }
 
@@ -92,7 +93,7 @@ void bind_clocks() {
     for (int c = 0; c < nClocks; c++) {
         ClockDef &k = Clock[c];
         if (std::fmod((double)k.period, (double)FastClkPeriod) != 0.0) {
-            fatal(1,
+            fatal(ExitFailure,
                   "Error: clock %s period (%f) not an integer"
                   " multiple of clock %s period (%f)\n",
                   k.sig_name, (double)k.period, Clock[ClkIndex].sig_name, (double)FastClkPeriod);
@@ -111,7 +112,7 @@ void bind_signal_clocks() {
         int c = 0;
         while (c < nClocks && strcmp(Clock[c].sig_name, s.clk_sig_name) != 0)
             c++;
-        if (c == nClocks) fatal(1, "Error: clock %s not found\n", s.clk_sig_name);
+        if (c == nClocks) fatal(ExitFailure, "Error: clock %s not found\n", s.clk_sig_name);
         s.multiple = Clock[c].multiple;
     }
 }
@@ -121,9 +122,10 @@ void bind_signal_clocks() {
 // "enable", as the messages say.
 int bind_qualifier(const SigDef &s, const char *name, const char *what) {
     int q = find_signal(Signal, nSigs, name);
-    if (q < 0) fatal(1, "Error: %s %s not found\n", what, name);
+    // ExitFailure, as in vecpins; vecdrive ends with ExitBadTable here.
+    if (q < 0) fatal(ExitFailure, "Error: %s %s not found\n", what, name);
     if (Signal[q].multiple != s.multiple)
-        fatal(1, "Error: %s %s not on same clock as %s\n", what, name, s.sig_name);
+        fatal(ExitFailure, "Error: %s %s not on same clock as %s\n", what, name, s.sig_name);
     return q;
 }
 
@@ -175,8 +177,10 @@ void sig_ref_name(const char *name) {
 // Indexes are arbitrary ints; absurd ranges wrap (tokens.h).  The most
 // significant index comes first: d[0:7] would otherwise be a single bit.
 void sig_ref_bus(const char *name, int msb, int lsb) {
+    // ExitFailure, as in vecpins; vecdrive ends with ExitBadTable here.
     if (msb < lsb)
-        fatal(1, "Error: bus %s[%d:%d] has its first index below its second\n", name, msb, lsb);
+        fatal(ExitFailure, "Error: bus %s[%d:%d] has its first index below its second\n", name, msb,
+              lsb);
     SigDef &s = slot();
     copy_name(s.sig_name, name);
     s.msb = msb;
@@ -257,7 +261,9 @@ void clock_first_phase(int level, float duration, int dummy) {
 }
 
 void clock_next_phase(int level, float duration) {
-    if (ClkPhase == MaxPhases) fatal(1, "Error, exceeded max number of clk phases %d\n", ClkPhase);
+    // ExitFailure, as in vecpins; vecdrive ends with ExitBadTable here.
+    if (ClkPhase == MaxPhases)
+        fatal(ExitFailure, "Error, exceeded max number of clk phases %d\n", ClkPhase);
     ClockDef &k = Clock[nClocks];
     k.val[ClkPhase] = level;
     k.time[ClkPhase] = duration;
@@ -285,15 +291,16 @@ static void end_clock_line() {
     ClkSig = 0;
     nClocks++;
     // The message names the size of the table, one more than the limit.
+    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
     if (nClocks > MaxClocks)
-        fatal(911, "Error: number of clocks %d exceeds max(%d)\n", nClocks, MaxClocks + 1);
+        fatal(ExitBadTable, "Error: number of clocks %d exceeds max(%d)\n", nClocks, MaxClocks + 1);
 }
 
 void end_decl_line() {
     // The value buffers are sized at the end of the header; a signal added
     // later would have none.
     if (VectorPhase)
-        fatal(911, "Error: declaration of %s after the end of the header, line %d\n",
+        fatal(ExitBadTable, "Error: declaration of %s after the end of the header, line %d\n",
               slot().sig_name, line_num);
     if (ClkSig) {
         end_clock_line();
@@ -301,8 +308,9 @@ void end_decl_line() {
     }
     nSigs++;
     // The message names the size of the table, one more than the limit.
+    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
     if (nSigs > MaxSignals)
-        fatal(911, "Error: number of signals %d exceeds max(%d)\n", nSigs, MaxSignals + 1);
+        fatal(ExitBadTable, "Error: number of signals %d exceeds max(%d)\n", nSigs, MaxSignals + 1);
 }
 
 // ---- end of the header -------------------------------------------------------------

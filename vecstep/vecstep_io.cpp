@@ -49,9 +49,10 @@ const TimeText *time_text(float t) {
 
 void script_init() {
     out_init(Vecfp, 2, "standard error", "%s: %s\n");
-    // A read error of the table ends the run with status 2, instead of
+    // A read error of the table ends the run with ExitBadInput, instead of
     // passing for the end of the table; so does a NUL byte (input_read).
-    Table.read_fail_status = 2;
+    // vecdrive and vecpins end a read error with ExitFailure.
+    Table.read_fail_status = ExitBadInput;
     Table.read_fail_fmt = "%s: %s\n";
     Table.stop_at_nul = true;
 }
@@ -114,6 +115,7 @@ void echo_comment(const char *text, size_t len) {
 // then ends with status 2 and the line of the NUL.
 int input_read(char *buf, int max_size) {
     size_t n = Table.nul_seen ? 0 : table_read(buf, (size_t)max_size);
-    if (n == 0 && Table.nul_seen) fatal(2, "Error: NUL byte in input, line %d\n", line_num + 1);
+    if (n == 0 && Table.nul_seen)
+        fatal(ExitBadInput, "Error: NUL byte in input, line %d\n", line_num + 1);
     return (int)n;
 }

@@ -57,7 +57,8 @@ Fields new_fields(size_t count) {
     size_t n = count ? count : 1;
     Fields f{static_cast<FieldText *>(calloc(n, sizeof(FieldText))),
              static_cast<FieldInfo *>(calloc(n, sizeof(FieldInfo)))};
-    if (!f.text || !f.info) fatal(1, "Error: out of memory for %zu vector fields\n", count);
+    if (!f.text || !f.info)
+        fatal(ExitFailure, "Error: out of memory for %zu vector fields\n", count);
     return f;
 }
 
@@ -491,9 +492,11 @@ void vector_field() {
         return;
     }
     if (!VectorPhase)
-        fatal(911, "Error: vector row before the end of the header, line %d\n", line_num + 1);
+        fatal(ExitBadTable, "Error: vector row before the end of the header, line %d\n",
+              line_num + 1);
+    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
     if (CurSig < nSigs && FieldTextLen > FieldLen - 1)
-        fatal(911, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
+        fatal(ExitBadTable, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
               FieldLen - 1);
     if (CurSig < INT_MAX) CurSig++;
 }
@@ -517,8 +520,9 @@ bool drop_bad_row() {
 
 void row_step() {
     if (drop_bad_row()) return;
+    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
     if (CurSig != nSigs)
-        fatal(911,
+        fatal(ExitBadTable,
               "ERROR: number of signals in header(%d)"
               " doesn't match number of vectors(%d)\n",
               nSigs, CurSig);

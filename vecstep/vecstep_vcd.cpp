@@ -81,7 +81,8 @@ int nWaves = 0;
 Ticks NextClockChange = Never;
 
 [[noreturn]] void too_late() {
-    fatal(1, "vecstep: -w %s: the script's time passes what the VCD file can count\n", VcdPath);
+    fatal(ExitFailure, "vecstep: -w %s: the script's time passes what the VCD file can count\n",
+          VcdPath);
 }
 
 // The dump units of a time as printed with FloatPrec decimals: its digits
@@ -96,7 +97,8 @@ Ticks printed_ticks(const char *text, size_t len) {
         v = v * 10 + (Ticks)(c - '0');
     }
     if (len > 0 && text[0] == '-' && v != 0)
-        fatal(1, "vecstep: -w %s: a negative time %.*s in the script\n", VcdPath, (int)len, text);
+        fatal(ExitFailure, "vecstep: -w %s: a negative time %.*s in the script\n", VcdPath,
+              (int)len, text);
     return v;
 }
 
