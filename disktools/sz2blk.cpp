@@ -26,6 +26,8 @@ const char *const kUsage[] = {
 };
 
 // --help of each name: its usage above, then the range of each argument.
+// The ranges are those of the zone table, written out.
+static_assert(kLastDiskType == 6 && kLastLba == 4291, "the help below names the ranges");
 constexpr HelpLine Arguments[][4] = {
     {{"type", "disk type, 0 to 6"},
      {"startLBA", "first LBA, 0 to 4291"},
@@ -89,11 +91,11 @@ int main(int argc, char **argv) {
     if (argc != 4) fail("%s", kUsage[dir]);
 
     const int32_t type = readNumber(argv[1]);
-    if (type < 0 || type > kDiskTypes - 1)
-        fail("%s: type is illegal. It must be in [0-6]\n", cmdName);
+    if (type < 0 || type > kLastDiskType)
+        fail("%s: type is illegal. It must be in [0-%d]\n", cmdName, kLastDiskType);
     const int32_t startLBA = readNumber(argv[2]);
-    if (startLBA < 0 || startLBA > kLbasPerDisk - 1)
-        fail("%s: startLBA is illegal. It must be in [0-4291]\n", cmdName);
+    if (startLBA < 0 || startLBA > kLastLba)
+        fail("%s: startLBA is illegal. It must be in [0-%d]\n", cmdName, kLastLba);
     // The count as written, so that the end LBA of a huge count is shown
     // as it is rather than as that of the 32-bit limit.
     const int64_t wideNum = readWideNumber(argv[3]);
@@ -103,14 +105,16 @@ int main(int argc, char **argv) {
     if (dir == kBytesToLbas) {
         const int32_t remain = blk2Sz(type, startLBA, kLbasPerDisk - startLBA);
         if (remain < num)
-            fail("%s: There are only %d bytes from LBA%d to 4291\n", cmdName, remain, startLBA);
+            fail("%s: There are only %d bytes from LBA%d to %d\n", cmdName, remain, startLBA,
+                 kLastLba);
         answer = sz2Blk(type, startLBA, num);
     } else {
-        // startLBA is 0 to 4291, so the end of any 64-bit count fits 64
+        // startLBA is 0 to kLastLba, so the end of any 64-bit count fits 64
         // bits unsigned when it is positive and 64 bits signed otherwise.
         if (wideNum > kLbasPerDisk - startLBA) {
             const uint64_t endLBA = uint64_t(startLBA) - 1 + uint64_t(wideNum);
-            fail("%s: End LBA(%" PRIu64 ") is illegal. It must be in [0-4291]\n", cmdName, endLBA);
+            fail("%s: End LBA(%" PRIu64 ") is illegal. It must be in [0-%d]\n", cmdName, endLBA,
+                 kLastLba);
         }
         answer = blk2Sz(type, startLBA, num);
     }

@@ -13,6 +13,8 @@
 
 inline constexpr int kDiskTypes = 7;      // valid disk types are 0 to 6
 inline constexpr int kLbasPerDisk = 4292; // valid LBAs are 0 to 4291
+inline constexpr int kLastDiskType = kDiskTypes - 1;
+inline constexpr int kLastLba = kLbasPerDisk - 1;
 
 using ZoneRow = std::array<int32_t, kLbasPerDisk>;
 extern const std::array<ZoneRow, kDiskTypes> tab;

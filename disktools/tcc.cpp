@@ -28,7 +28,6 @@ uint32_t ramSize;
 namespace {
 
 constexpr int kBlockSize = 512;
-constexpr int kLastLba = kLbasPerDisk - 1;
 
 // Reads until n bytes have arrived or the file ends: a pipe or a signal may
 // deliver fewer bytes than asked without the data being short.  Returns the
@@ -69,7 +68,7 @@ unsigned readBigEndian16(const uint8_t *bytes) {
 // none of them may lie outside the zone table.  An empty RAM area (end below
 // start) holds no LBA and may name any start.
 bool geometryFitsTable() {
-    if (diskType > kDiskTypes - 1 || romEndLBA > kLastLba) return false;
+    if (diskType > kLastDiskType || romEndLBA > kLastLba) return false;
     if (ramStartLBA != kNoRamArea && ramStartLBA <= ramEndLBA && ramEndLBA > kLastLba) return false;
     return true;
 }
