@@ -165,9 +165,9 @@ void out_fmt(OutStream &s, const char *fmt, ...) {
 void out_fields(OutStream &s, const char *texts, size_t stride, const int *lens, int n, char sep,
                 const char *end) {
     size_t end_len = strlen(end);
-    // Each field and its separator, the end, and the 16 bytes that put_text
+    // Each field and its separator, the end, and the block that put_text
     // may write past the last text.
-    size_t most = static_cast<size_t>(n) * (stride + 1) + end_len + 16;
+    size_t most = static_cast<size_t>(n) * (stride + 1) + end_len + PutTextBlock;
     if (most > OutStreamBufSize) {
         for (int i = 0; i < n; i++) {
             out_mem(s, texts + static_cast<size_t>(i) * stride, static_cast<size_t>(lens[i]));

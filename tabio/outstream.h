@@ -87,20 +87,26 @@ inline void out_commit(OutStream &s, const char *end) {
     s.len = static_cast<size_t>(end - s.buf);
 }
 
+// put_text copies a text of up to PutTextBlock characters as one block of
+// that size, one fixed-size copy instead of a call: every text it copies
+// has PutTextBlock readable bytes, and every place it copies to room for
+// them, even past the end of a shorter text.
+constexpr size_t PutTextBlock = 16;
+
 // Copies a text of len characters to p and returns the end of the copy.  A
-// short text is copied as one 16-byte block: `text` must have 16 readable
-// bytes and p room for 16, of which only the first len count.
+// short text is copied as one block (PutTextBlock), of which only the
+// first len bytes count.
 inline char *put_text(char *p, const char *text, size_t len) {
-    if (len <= 16)
-        memcpy(p, text, 16);
+    if (len <= PutTextBlock)
+        memcpy(p, text, PutTextBlock);
     else
         memcpy(p, text, len);
     return p + len;
 }
 
 // Writes one line of n fields: field i is the text at texts + i * stride,
-// lens[i] characters long (each with at least 16 readable bytes, see
-// put_text), followed by `sep`; then `end`.  The line is built in place.
+// lens[i] characters long (each with at least PutTextBlock readable bytes,
+// see put_text), followed by `sep`; then `end`.  The line is built in place.
 void out_fields(OutStream &s, const char *texts, size_t stride, const int *lens, int n, char sep,
                 const char *end);
 

@@ -19,10 +19,10 @@ namespace {
 
 // One memory-file line: the field texts, each followed by "_", and where
 // each field starts.  A field text is at most FieldLen - 1 characters, so a
-// line of MaxSignals fields and its line end fit, with the 16 bytes that
+// line of MaxSignals fields and its line end fit, with the block that
 // put_text may write past a short text.
 struct RowLine {
-    char text[MaxSignals * FieldLen + 16];
+    char text[MaxSignals * FieldLen + PutTextBlock];
     int start[MaxSignals + 1]; // start[i]: field i; start[n]: the end of n fields
     int fields;                // fields in the line
 };
@@ -113,7 +113,8 @@ void memory_file_open(const char *path) {
 
 // Fields past the table are counted (the first row's check reports them)
 // but not stored; a field text must fit its slot whole.  `len` is the
-// length of the whole token text; `text` has 16 readable bytes (put_text).
+// length of the whole token text; `text` has PutTextBlock readable bytes
+// (put_text).
 void add_vector_field(const char *text, size_t len) {
     if (CurSig < MaxSignals) {
         // ExitBadTable, as in vecstep; vecpins ends with ExitFailure here.

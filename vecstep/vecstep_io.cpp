@@ -76,8 +76,8 @@ void out_step(float t) {
         return;
     }
     if (VcdOn) vcd_step(c->text, c->len);
-    // The line built in place; put_text may write 16 bytes past its end.
-    char *p = out_reserve(Vecfp, 2 + sizeof c->text + 1 + 16);
+    // The line built in place; put_text may write a block past its end.
+    char *p = out_reserve(Vecfp, 2 + sizeof c->text + 1 + PutTextBlock);
     memcpy(p, "s ", 2);
     p = put_text(p + 2, c->text, c->len);
     *p++ = '\n';

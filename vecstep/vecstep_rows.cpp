@@ -35,12 +35,12 @@ struct Fields {
     FieldText *text = nullptr;
     FieldInfo *info = nullptr;
 
-    // Copies field j of `from` over field i; a short text as one 16-byte
-    // block (a field has room for FieldLen bytes).
+    // Copies field j of `from` over field i; a short text as one block, as
+    // put_text does (a field has room for FieldLen bytes).
     void copy(size_t i, const Fields &from, size_t j) const {
-        static_assert(FieldLen >= 16);
-        if (from.info[j].len < 16)
-            memcpy(text[i], from.text[j], 16);
+        static_assert(FieldLen >= PutTextBlock);
+        if (from.info[j].len < PutTextBlock)
+            memcpy(text[i], from.text[j], PutTextBlock);
         else
             memcpy(text[i], from.text[j], from.info[j].len + 1u);
         info[i] = from.info[j];
@@ -165,10 +165,10 @@ void build_entries() {
     }
 }
 
-// A script line is built in place: room for its n bytes and the 16 that
+// A script line is built in place: room for its n bytes and the block that
 // put_text may write past its end, then the line is taken up to its end.
 char *line_begin(size_t n) {
-    return out_reserve(Vecfp, n + 16);
+    return out_reserve(Vecfp, n + PutTextBlock);
 }
 void line_end(char *end) {
     out_commit(Vecfp, end);
