@@ -27,7 +27,28 @@ uint32_t ramSize;
 
 namespace {
 
-constexpr int kBlockSize = 512;
+constexpr int kBlockSize = 512; // the first block; the ROM area follows it
+
+// Fields of the first block, by byte offset.  The LBAs are big-endian
+// 16-bit words.
+constexpr int kDiskTypeAt = 5;   // the disk type in its low 4 bits
+constexpr int kRomEndAt = 224;   // last LBA of the ROM area (it starts at 0)
+constexpr int kRamStartAt = 226; // first LBA of the RAM area, kNoRamArea for none
+constexpr int kRamEndAt = 228;   // last LBA of the RAM area
+constexpr int kMaskedAt = 264;   // kMaskedLen bytes the TCC counts as zero
+constexpr int kMaskedLen = 16;   //   whatever the file holds there
+constexpr int kDistCodeAt = 488; // index into countryCode, 0 to kLastDistCode
+constexpr uint32_t kLastDistCode = 17;
+constexpr uint32_t kFirstCountryWord = 7; // distribution code 0 picks this word
+
+// The TCC of the first block covers two regions of kRegionBytes, at 0 and
+// at kHighRegionAt.  Their keys, and the ROM area's, continue one another
+// as if the two regions and the ROM area were one sequence of words.
+constexpr int kRegionBytes = 232;
+constexpr int kHighRegionAt = 256;
+constexpr uint32_t kLowRegionKey = 0;
+constexpr uint32_t kHighRegionKey = kLowRegionKey + kRegionBytes / 2;
+constexpr uint32_t kRomAreaKey = kHighRegionKey + kRegionBytes / 2;
 
 // Reads until n bytes have arrived or the file ends: a pipe or a signal may
 // deliver fewer bytes than asked without the data being short.  Returns the
@@ -174,34 +195,35 @@ void checkMaster(int ifd) {
 
 uint32_t calcSystemIdTcc(int ifd) {
     if (readFully(ifd, fileBuffer, kBlockSize) != kBlockSize) dataError(kBlockReadError);
-    diskType = fileBuffer[5] & 0x0F;
-    romEndLBA = static_cast<int32_t>(readBigEndian16(fileBuffer + 224));
-    ramStartLBA = static_cast<int32_t>(readBigEndian16(fileBuffer + 226));
-    ramEndLBA = static_cast<int32_t>(readBigEndian16(fileBuffer + 228));
+    diskType = fileBuffer[kDiskTypeAt] & 0x0F;
+    romEndLBA = static_cast<int32_t>(readBigEndian16(fileBuffer + kRomEndAt));
+    ramStartLBA = static_cast<int32_t>(readBigEndian16(fileBuffer + kRamStartAt));
+    ramEndLBA = static_cast<int32_t>(readBigEndian16(fileBuffer + kRamEndAt));
 
-    // The distribution code picks word distCode + 7 of the country table:
-    // only codes whose word exists are accepted.
-    const uint32_t distCode = fileBuffer[488];
-    if (distCode > 17 || distCode + 7 >= countryCode.size()) dataError(kFormatError);
+    // The distribution code picks word distCode + kFirstCountryWord of the
+    // country table: only codes whose word exists are accepted.
+    const uint32_t distCode = fileBuffer[kDistCodeAt];
+    const uint32_t word = distCode + kFirstCountryWord;
+    if (distCode > kLastDistCode || word >= countryCode.size()) dataError(kFormatError);
     if (!geometryFitsTable()) dataError(kFormatError);
 
-    const uint32_t countCode = (countryCode[distCode + 7] - (distCode + 1) * 4096) ^ countCodeXor;
+    // The count code takes the place of the first marker (bytes 0 to 3),
+    // least significant byte first.
+    const uint32_t countCode = (countryCode[word] - (distCode + 1) * 4096) ^ countCodeXor;
     for (int i = 0; i < 4; ++i)
         fileBuffer[i] = static_cast<uint8_t>(countCode >> (8 * i));
-    std::memset(fileBuffer + 264, 0, 16);
+    std::memset(fileBuffer + kMaskedAt, 0, kMaskedLen);
 
-    // Keys 0, 116 and 232 (the ROM area's) continue one another, as if the
-    // two regions and the ROM area were one sequence of words.
-    stream_s low = {fileBuffer, -1, -1, 232};
-    stream_s high = {fileBuffer + 256, -1, -1, 232};
-    const uint32_t lowTcc = calculate_tcc(getHalfWordFromRam, &low, 0);
-    return lowTcc + calculate_tcc(getHalfWordFromRam, &high, 116);
+    stream_s low = {fileBuffer, -1, -1, kRegionBytes};
+    stream_s high = {fileBuffer + kHighRegionAt, -1, -1, kRegionBytes};
+    const uint32_t lowTcc = calculate_tcc(getHalfWordFromRam, &low, kLowRegionKey);
+    return lowTcc + calculate_tcc(getHalfWordFromRam, &high, kHighRegionKey);
 }
 
 uint32_t calcRomTcc(int ifd) {
     romSize = static_cast<uint32_t>(blk2Sz(diskType, 0, romEndLBA + 1));
     stream_s st = {nullptr, ifd, kBlockSize, static_cast<int32_t>(romSize)};
-    return calculateFileTcc(&st, 232);
+    return calculateFileTcc(&st, kRomAreaKey);
 }
 
 uint32_t calcRamTcc(int ifd, uint32_t romAreaSize) {
@@ -211,5 +233,5 @@ uint32_t calcRamTcc(int ifd, uint32_t romAreaSize) {
     ramSize = nlbas > 0 ? static_cast<uint32_t>(blk2Sz(diskType, ramStartLBA, nlbas)) : 0;
     stream_s st = {nullptr, ifd, static_cast<int>(kBlockSize + romAreaSize),
                    static_cast<int32_t>(ramSize)};
-    return calculateFileTcc(&st, 0);
+    return calculateFileTcc(&st, 0); // its keys start again at 0
 }

@@ -24,14 +24,23 @@ struct TimeText {
     uint8_t len; // 0: empty entry
     char text[47];
 };
-TimeText TimeCache[256];
+
+// A float's slot in the table: its bits folded so that the upper mantissa
+// and the exponent, where step times differ, reach the low byte.  Times
+// such as 10.0 and 12.5 have all low mantissa bits zero and would
+// otherwise share one slot.
+constexpr int TimeCacheSlots = 256;    // a power of two: a slot is the low bits
+constexpr int UpperMantissaShift = 11; // bits 11 to 22 of the mantissa
+constexpr int ExponentShift = 23;      // a float's exponent starts at bit 23
+TimeText TimeCache[TimeCacheSlots];
 
 // The table entry that holds the text of t, formatted now unless it holds
 // it already; null for a text too long to keep.
 const TimeText *time_text(float t) {
     uint32_t bits;
     memcpy(&bits, &t, sizeof bits);
-    TimeText &c = TimeCache[(bits ^ (bits >> 11) ^ (bits >> 23)) & 255];
+    uint32_t fold = bits ^ (bits >> UpperMantissaShift) ^ (bits >> ExponentShift);
+    TimeText &c = TimeCache[fold & (TimeCacheSlots - 1)];
     if (c.len == 0 || c.bits != bits) {
         // The digits of "%.*f" (see out_progress), at most 46 of them.
         char tmp[sizeof c.text];
