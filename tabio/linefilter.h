@@ -17,12 +17,16 @@
 // It works on the blocks the reader delivers, of any sizes: a CR at the end
 // of one block and a byte-order mark cut between blocks are held back until
 // the next block says what they are.  Its state is a small struct, one per
-// table; the scanner's YY_INPUT calls linefilter_read with it:
+// table.  The table reader (tablein.cpp) keeps it in `Table.filter` and
+// passes the raw reads of the file through it:
 //
-//     LineFilter TableFilter;   // beside the table reader
-//     #define YY_INPUT(buf, result, max_size)
-//         (result) = linefilter_read(&TableFilter, table_read, (buf), (max_size))
-//     (on one line)
+//     size_t table_read(char *buf, size_t max_size) {
+//         return linefilter_read(&Table.filter, raw_read, buf, max_size);
+//     }
+//
+// The scanners read through table_read (their YY_INPUT) and so get the
+// filtered table; they never call the filter themselves, which would drop
+// the CR of a line that ended in CR CR LF twice.
 #pragma once
 
 #include <cstddef>

@@ -9,14 +9,15 @@
 // strtod(3) reads them in the C locale.  Nothing may follow the number,
 // not even a blank.
 //
-// The caller prints the message, naming the option and the value as given,
-// and ends with status 1 before any file is created (see outfile_discard in
-// outfile.h for a -o file opened before the bad option).  Suggested texts:
+// These only read: the converters call them through cmd_int, cmd_real and
+// cmd_scale (cmdline.h), which print the message, naming the option and the
+// value as given, and end the run with status 1, for example
 //   "vecstep: -d 1e3: not a number\n"
 //   "vecdrive: -s 0: the scale must be a number above 0\n"
-// What to do with a number that is valid but out of the option's range
-// (vecstep clamps -d below 1 to 1, a negative -t to 0, refuses -p above its
-// limit) stays the caller's.
+// The options are read before any output file is opened, so no file is
+// created or changed.  What to do with a number that is valid but out of
+// the option's range (vecstep clamps -d below 1 to 1, a negative -t to 0,
+// refuses -p above its limit) stays the converter's.
 #pragma once
 
 // A whole decimal integer: optional blanks, an optional sign, one or more

@@ -40,20 +40,20 @@
 // never under a predictable name, so nothing another user places in a
 // shared folder can redirect, read or block an output.
 //
-// Typical use by a converter:
+// The converters use it through cmdline.h and outstream.h, never directly:
 //
-//     int main(int argc, char **argv) {
-//         if (!stdfds_guard()) return 1;     // before anything is opened
-//         ... the command line and its checks (cmdline.h) ...
-//         fd = outfile_open(path);           // each output, once checked
-//         ... the run writes through the descriptor; a failure ends it
-//             with exit(status != 0): the exit handler drops every
-//             pending file ...
-//         flush; if (outfile_commit(fd) != 0) fail;  close(fd);
-//         ... more output, to other files or standard output ...
-//         return 0;    // the exit handler commits what is still pending
-//                      // and lets the earlier files go
-//     }
+//     cmd_start(tool);          // stdfds_guard, before anything is opened
+//     ... the command line and its checks (cmdline.h) ...
+//     cmd_open_outputs();       // out_open: outfile_open for each output
+//     ... the run writes through the streams; a failure ends it with
+//         exit(status != 0): the exit handler drops every pending file
+//         and puts back any put in place early ...
+//     out_close(stream);        // flush, outfile_commit, close
+//     ... more output, to other files or standard output ...
+//     return 0;                 // the exit handler commits what is still
+//                               // pending and lets the earlier files go
+//
+// The disk tools and unremark write no files; they call stdfds_guard only.
 //
 // Where the state lives: the pending files, in a small fixed table in
 // outfile.cpp (their paths in fixed char arrays that the signal handlers
@@ -119,7 +119,7 @@ int outfile_open(const char *path);
 // open (the caller closes it).  Returns 0, also when nothing is pending for
 // fd (a direct file, or already committed), or the errno of the failure;
 // the file is then dropped, its real name left as it was, and the caller
-// reports "path: reason" with status 1.
+// reports it with status 1 (out_close: the stream's failure message).
 int outfile_commit(int fd);
 
 // Drops every pending file without touching the real names, and puts back

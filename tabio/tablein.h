@@ -9,8 +9,9 @@
 //
 // Where the state lives: the one table of a run is `Table` (tablein.cpp);
 // table_open sets its descriptor and name, the converter sets the policy
-// fields before the first read, the scanner counts `lines_ended`, and
-// table_read alone changes the rest.
+// fields before the first read, the scanners of vecdrive and vecpins count
+// `lines_ended` (vecstep counts its own line_num instead), and table_read
+// alone changes the rest.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +31,11 @@ struct TableIn {
     bool stop_at_nul = false;
     bool nul_seen = false;
     LineFilter filter; // the table's line ends, on their way to the scanner
-    // Lines of the table that the scanner has read to their end: each of
-    // its rules that takes a newline (line end, comment, continuation)
-    // counts it, so a message about the row or declaration just ended names
-    // the table line `lines_ended`, whatever the converter's own line_num
-    // counts.
+    // Lines of the table that the scanner has read to their end: in vecdrive
+    // and vecpins each rule that takes a newline (line end, comment,
+    // continuation) counts it, so a message about the row or declaration
+    // just ended names the table line `lines_ended`, whatever the
+    // converter's own line_num counts.  vecstep's scanner leaves it at 0.
     long long lines_ended = 0;
 };
 extern TableIn Table;

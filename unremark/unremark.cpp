@@ -115,11 +115,6 @@ const char *find_comment_close(const char *p, const char *end) {
     return end;
 }
 
-// Consumes the inside of a block comment from p up to end.  Every byte in it
-// is dropped, newlines and NUL bytes included.  The comment closes at the
-// first "*/" after the opening "/*"; the "*" of the opening never counts, and
-// a "*" not followed by "/" is an ordinary byte, so "**/" closes.  A "*" at
-// the end of the block waits in FS_STAR for the first byte of the next.
 // Settles a "*" left at the end of the previous block: with the "/" at p
 // it closes the comment, otherwise the comment goes on from p.
 const char *after_star(Filter &f, const char *p) {
@@ -131,6 +126,11 @@ const char *after_star(Filter &f, const char *p) {
     return p;
 }
 
+// Consumes the inside of a block comment from p up to end.  Every byte in it
+// is dropped, newlines and NUL bytes included.  The comment closes at the
+// first "*/" after the opening "/*"; the "*" of the opening never counts, and
+// a "*" not followed by "/" is an ordinary byte, so "**/" closes.  A "*" at
+// the end of the block waits in FS_STAR for the first byte of the next.
 const char *skipcomments(Filter &f, const char *p, const char *end) {
     if (f.state == FS_STAR) {
         p = after_star(f, p);
@@ -156,12 +156,6 @@ bool line_too_long(const Filter &f, size_t chars) {
     return static_cast<size_t>(f.line_len) + chars >= static_cast<size_t>(TokenLimit);
 }
 
-// Consumes the inside of a line comment from p up to end, at most to its end:
-// the newline or NUL that ends it stays in the stream (a newline is copied as
-// text, a NUL ends the text).  A carriage return right before the newline
-// belongs to the line end and is copied with it; one at the end of the block
-// waits for the next byte to tell.  Sets *stop when the comment outgrows the
-// token.
 // Settles a carriage return left in a line comment at the end of the
 // previous block: the newline at p makes it the comment's line end, copied
 // with the newline; anything else makes it a character of the comment.
@@ -179,6 +173,12 @@ void after_line_cr(Filter &f, const char *p, char *&o, FilterStop &stop) {
     f.state = FS_LINE;
 }
 
+// Consumes the inside of a line comment from p up to end, at most to its end:
+// the newline or NUL that ends it stays in the stream (a newline is copied as
+// text, a NUL ends the text).  A carriage return right before the newline
+// belongs to the line end and is copied with it; one at the end of the block
+// waits for the next byte to tell.  Sets stop when the comment outgrows the
+// token.
 const char *skip_line(Filter &f, const char *p, const char *end, char *&o, FilterStop &stop) {
     if (f.state == FS_LINE_CR) {
         after_line_cr(f, p, o, stop);

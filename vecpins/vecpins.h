@@ -4,9 +4,12 @@
 // Where the state lives and who writes it:
 //   - vecpins_decl.cpp owns the signal and clock tables (Signal, Clock, with
 //     their counters) and the header state of the grammar (default times,
-//     clock phases, ClkSig, line_num, VectorPhase); the grammar actions fill
-//     them while the input is read, the program writer only reads them
-//     after the parse.
+//     clock phases, ClkSig); the declaration actions fill them while the
+//     input is read, the program writer only reads them after the parse.
+//     It also defines two counters that others write: line_num, counted by
+//     the grammar (vecpins_gram.y) as each line is completed, and
+//     VectorPhase, set by empty_line (vecpins_rows.cpp) and read by the
+//     scanner and the declaration actions.
 //   - vecpins_rows.cpp owns the row values, nVecs and the two output
 //     streams (TableFile, StdOut, tabio streams); the row actions write the
 //     table file as rows end.
@@ -105,8 +108,8 @@ extern int nSigs;
 extern ClockDef Clock[MaxClocks + 1];
 extern int nClocks;
 extern int ClkSig;         // the declaration line being read is a clock line
-extern long long line_num; // input lines completed, counted by the grammar
-extern int VectorPhase;    // 0 in the header, 1 from the first empty line on
+extern long long line_num; // input lines completed, counted in vecpins_gram.y
+extern int VectorPhase;    // 0 in the header, 1 from the first empty line on (empty_line)
 
 // Declaration actions (vecpins_decl.cpp), called from the grammar.
 void name_signal(const char *name);
