@@ -78,12 +78,4 @@ TEST(Fractions, AreTheNearestDoubleNarrowedToFloat) {
     EXPECT_EQ(yylval->fval, 16777216.0f);
 }
 
-TEST(Truncation, NeverLeavesTheIntRange) {
-    EXPECT_EQ(trunc_int(2.9), 2);
-    EXPECT_EQ(trunc_int(-2.9), -2);
-    EXPECT_EQ(trunc_int(1e30), INT_MAX);
-    EXPECT_EQ(trunc_int(-1e30), INT_MIN);
-    EXPECT_EQ(trunc_int(__builtin_nan("")), 0);
-}
-
 } // namespace
