@@ -1,6 +1,6 @@
 // Token values as the scanner installs them: header numbers carry their
-// value (x and z digits end a number, values beyond int saturate), vector
-// fields and names their text, cut at 255 characters.
+// value (x and z digits end a number, values beyond int saturate), names
+// their text, cut at 255 characters.
 #include <climits>
 #include <ostream>
 #include <string>
@@ -26,7 +26,6 @@ class HeaderNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(HeaderNumbers, ValueOfTheLongestNumberPrefix) {
     const NumberCase &c = GetParam();
-    VectorPhase = 0;
     std::string text = c.text;
     install_number(text.c_str(), text.size(), c.base);
     EXPECT_EQ(yylval->ival, c.value) << c.text;
@@ -48,17 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NumberCase> &info) {
         return "base" + std::to_string(info.param.base) + "_" + info.param.text;
     });
-
-TEST(VectorFields, CarryTheirTextIncludingTheHexPrefix) {
-    VectorPhase = 1;
-    std::string hex = "0x1F";
-    install_number(hex.c_str(), hex.size(), 16);
-    EXPECT_STREQ(yylval->name, "0x1F");
-    std::string dec = "01xz";
-    install_number(dec.c_str(), dec.size(), 10);
-    EXPECT_STREQ(yylval->name, "01xz");
-    VectorPhase = 0;
-}
 
 TEST(Names, AreCutAt255Characters) {
     std::string name(300, 'n');
