@@ -2,7 +2,7 @@
 # Byte-for-byte check of a change to unremark: runs two builds on the same
 # inputs and compares standard output, standard error and exit status.
 #
-#   bash bench/compare_unremark.sh OLD_BIN NEW_BIN
+#   bash compare/compare_unremark.sh OLD_BIN NEW_BIN
 #
 # OLD_BIN and NEW_BIN are unremark executables (or folders holding one).
 # The inputs:
@@ -37,9 +37,9 @@ trap 'rm -rf "$work"' EXIT
 
 inputs=$work/inputs
 mkdir -p "$inputs"
-python3 "$here/gen_csource.py" "$inputs/generated.c" "${SIZE_MB:-200}"
-python3 "$here/gen_headers.py" "$inputs/headers.h" 100 "$old"
-python3 "$here/gen_dense.py" "$inputs/dense.c" 100
+python3 "$top/bench/gen_csource.py" "$inputs/generated.c" "${SIZE_MB:-200}"
+python3 "$top/bench/gen_headers.py" "$inputs/headers.h" 100 "$old"
+python3 "$top/bench/gen_dense.py" "$inputs/dense.c" 100
 n=0
 while IFS= read -r -d '' f; do
   n=$((n + 1))

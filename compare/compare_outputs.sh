@@ -4,10 +4,10 @@
 # file and the exit status.  Used to show that a change of code leaves the
 # outputs byte for byte as they were.
 #
-#   bench/compare_outputs.sh OLD_BIN NEW_BIN
+#   compare/compare_outputs.sh OLD_BIN NEW_BIN
 #
 # The tables: every .tab of examples/ and tests/cases/, and two generated
-# by gen_table.py (ROWS rows, default 20000; the vecstep dialect and the
+# by bench/gen_table.py (ROWS rows, default 20000; the vecstep dialect and the
 # form all three accept).  Each converter reads each table with several
 # option sets (vecstep: default, -v, -c, -p 4, -d 7 -t 3; vecdrive and
 # vecpins: no -s, -s 2, -s 0.5, -s 1e10), with -o FILE and with the -o
@@ -20,7 +20,7 @@
 # the benchmark tables too:
 #
 #   git worktree add ../base HEAD~N && make -C ../base build
-#   make build && bench/compare_outputs.sh ../base/build/bin build/bin
+#   make build && compare/compare_outputs.sh ../base/build/bin build/bin
 #
 # ROWS=3000 gives a quick run while working; the full run (20,000 rows)
 # before a commit.
@@ -34,8 +34,8 @@ ROWS=${ROWS:-20000}
 work=$(mktemp -d /tmp/compare_outputs.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-python3 "$here/gen_table.py" "$ROWS" >"$work/gen-vecstep.tab"
-python3 "$here/gen_table.py" --common "$ROWS" >"$work/gen-common.tab"
+python3 "$root/bench/gen_table.py" "$ROWS" >"$work/gen-vecstep.tab"
+python3 "$root/bench/gen_table.py" --common "$ROWS" >"$work/gen-common.tab"
 tables=("$work/gen-vecstep.tab" "$work/gen-common.tab")
 while IFS= read -r t; do tables+=("$t"); done < <(find "$root/examples" "$root/tests/cases" -name '*.tab' | sort)
 

@@ -9,7 +9,7 @@ lines, CR bytes, NUL bytes, long tokens.  Those take the parser through
 its error recovery, where a change to the scanner or the grammar is most
 likely to show.
 
-    bench/compare_mutated.py OLD_BIN NEW_BIN [--count N] [--seed S]
+    compare/compare_mutated.py OLD_BIN NEW_BIN [--count N] [--seed S]
 
 Every differing table is kept in a folder named in the summary; the exit
 status is 1 when anything differs.
