@@ -17,6 +17,11 @@
 #       and vecpins write after their -o file is in place: the failure puts
 #       the earlier file back).  Needs the superuser, setpriv and a tmpfs
 #       mount.
+#   closed_stream_runs TOOL GOOD.tab
+#       standard output, standard error, both, and all three standard
+#       streams closed (>&-), each over an earlier -o file and a new one:
+#       the status, the messages, and each -o file against what it held and
+#       against the output of a normal run.
 #
 # TOOL writes its -o file, and (vecdrive, vecpins) its module or program
 # on standard output.
@@ -300,4 +305,61 @@ other_user_runs() {
     sed 's/^/  err| /' run.err
     same kept.out
     leftovers
+}
+
+# The -o file NAME after a run: "as it was" (see same) when it holds what
+# remember recorded, else "not created", "as in a normal run" (ref.out) or
+# "differs from a normal run's".
+after_run() {
+    local k="kept/${1//\//_}"
+    if [ -e "$k" ] && [ -e "$1" ] && cmp -s "$1" "$k"; then
+        same "$1"
+        return
+    fi
+    if [ ! -e "$1" ]; then
+        [ -e "$k" ] && echo "  $1 is gone" || echo "  $1 not created"
+    elif cmp -s "$1" ref.out; then
+        echo "  $1 as in a normal run"
+    else
+        echo "  $1 differs from a normal run's"
+    fi
+    rm -f "$k" "$k.ident"
+}
+
+# With standard output or standard error closed, the -o file never takes
+# their place and the table is left whole.  What the run has to write to a
+# closed stream fails as on any stream that cannot be written (status 1),
+# so nothing is lost with status 0; a failed run leaves its -o file as it
+# was, or does not create it.
+closed_stream_runs() {
+    local tool=$1 good=$2
+    "$tool" -o ref.out "$good" >ref.stdout 2>ref.stderr
+    echo "normal run: status $?, $(wc -l <ref.stderr) message lines, $(wc -c <ref.stdout) bytes on standard output"
+    remember_as_is "$good"
+    remember closed1.out "earlier"
+    "$tool" -o closed1.out "$good" >&- 2>err1
+    echo ">&-: status $?"
+    sed 's/^/  err| /' err1
+    after_run closed1.out
+    "$tool" -o new1.out "$good" >&- 2>/dev/null
+    after_run new1.out
+    remember closed2.out "earlier"
+    "$tool" -o closed2.out "$good" 2>&- >out2.stdout
+    echo "2>&-: status $?, $(wc -c <out2.stdout) bytes on standard output"
+    after_run closed2.out
+    "$tool" -o new2.out "$good" 2>&- >/dev/null
+    after_run new2.out
+    remember closed3.out "earlier"
+    "$tool" -o closed3.out "$good" >&- 2>&-
+    echo ">&- 2>&-: status $?"
+    after_run closed3.out
+    "$tool" -o new3.out "$good" >&- 2>&-
+    after_run new3.out
+    remember closed4.out "earlier"
+    "$tool" -o closed4.out <&- >&- 2>&-
+    echo "<&- >&- 2>&- (no table to read): status $?"
+    after_run closed4.out
+    "$tool" -o new4.out <&- >&- 2>&-
+    after_run new4.out
+    same "$good"
 }
