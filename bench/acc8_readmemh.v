@@ -9,6 +9,11 @@
 // examples/vecdrive/top.v: the count of errors, and $fatal on any.
 // Icarus sets ROWS with -P acc8_bench.ROWS=N, Verilator with -GROWS=N; the
 // file is named at run time with +mem=FILE.
+//
+// Defined READ_LINES (-DREAD_LINES, +define+READ_LINES), the bench also
+// reads one line of the file per edge with $fgets and leaves it unused: the
+// floor of any driver that streams the file a line per row instead of
+// loading it whole.
 module acc8_bench;
   parameter ROWS = 8;  // rows of the memory file
 
@@ -18,6 +23,10 @@ module acc8_bench;
   reg  [43:0] row, expected;
   reg  [256*8:1] filename;
   integer     i, errors;
+`ifdef READ_LINES
+  reg  [32*8:1] line;
+  integer     fp, got;
+`endif
 
   reg         clk, rst, oe, cv;
   reg  [1:0]  op;
@@ -34,6 +43,9 @@ module acc8_bench;
       if ($value$plusargs("mem=%s", filename) == 0)
         $fatal(1, "no memory file: name it with +mem=<file>");
       $readmemh(filename, vec);
+`ifdef READ_LINES
+      fp = $fopen(filename, "r");
+`endif
       i = 0;
       errors = 0;
     end
@@ -49,6 +61,9 @@ module acc8_bench;
   always @(posedge clk)
     begin
       row = i < ROWS ? vec[i] : 44'd0;
+`ifdef READ_LINES
+      got = $fgets(line, fp);
+`endif
       rst <= row[40];
       op <= row[37:36];
       din <= row[35:28];
