@@ -216,8 +216,11 @@ void write_end_of_file() {
                     "      end\n"
                     "      read_value = -1;\n"
                     "    end\n");
-    out_fmt(StdOut, "    else if (read_value == %lld && $feof(fp) != 0)\n", chars - 1);
-    out_fmt(StdOut, "      mem_line = {mem_line[%lld*8:1], 8'h0a};\n", chars - 1);
+    // A line of no fields is its newline alone: nothing to add it to.
+    if (chars > 1) {
+        out_fmt(StdOut, "    else if (read_value == %lld && $feof(fp) != 0)\n", chars - 1);
+        out_fmt(StdOut, "      mem_line = {mem_line[%lld*8:1], 8'h0a};\n", chars - 1);
+    }
     out_str(StdOut, "  end\n"
                     "  endtask\n");
 }
