@@ -5,7 +5,9 @@
 # and against its own scanner alone (TOOL_scanonly reads the same table and
 # only calls the scanner), medians of RUNS runs; the input and output sizes;
 # and peak memory at 10,000 rows and at ROWS rows, which should be the same
-# since rows are converted as they are read.
+# since rows are converted as they are read.  vecstep is also timed with
+# -w (the waveform beside the script): its cost over the script alone, and
+# its peak memory at both sizes, flat too, since the waveform is streamed.
 #
 #   BIN=build/bin bench/bench_converters.sh [vecstep|vecdrive|vecpins ...]
 #
@@ -21,6 +23,7 @@ RUNS=${RUNS:-5}
 # shellcheck source=rows.sh
 . "$here/rows.sh"
 declare -A aims=([vecstep]=3.5 [vecdrive]=3.0 [vecpins]=3.5)
+wave_aim=2.0 # vecstep -w: the waveform costs at most as much as the script
 tools=("$@")
 [ ${#tools[@]} -gt 0 ] || tools=(vecstep vecdrive vecpins)
 
@@ -52,17 +55,19 @@ for tool in "${tools[@]}"; do
   fi
 
   # The bare tokenizer (bench/table_tokens.l), the converter's own scanner
-  # and the whole conversion, in interleaved rounds; vecstep also with -v.
+  # and the whole conversion, in interleaved rounds; vecstep also with -v
+  # and with -w.
   variants=("")
-  [ "$tool" = vecstep ] && variants+=("-v")
+  [ "$tool" = vecstep ] && variants+=("-v" "-w")
   cmds=(-n tokenizer "$BIN/table_tokens $big" -n scanner "$BIN/${tool}_scanonly $big")
   for v in "${variants[@]}"; do
-    cmds+=(-n "$tool${v:+ $v}" "$BIN/$tool $v -o $work/out $big >$work/stdout")
+    cmds+=(-n "$tool${v:+ $v}" "$BIN/$tool ${v/-w/-w $work/out.vcd} -o $work/out $big >$work/stdout")
   done
   interleaved "$work/times.json" "$RUNS" "${cmds[@]}"
   aim=${aims[$tool]}
   i=2
   for v in "${variants[@]}"; do
+    [ "$v" = -w ] && continue # its own row below
     row "$tool" "whole conversion${v:+ $v} / bare tokenizer, $ROWS rows" \
       "$(median_ratio "$work/times.json" $i 0)" "<= $aim"
     echo "$tool${v:+ $v} / its own scanner: $(median_ratio "$work/times.json" $i 1);" \
@@ -70,11 +75,22 @@ for tool in "${tools[@]}"; do
     i=$((i + 1))
   done
   echo "output: $(wc -c <"$work/out") bytes (-o file), $(wc -c <"$work/stdout") bytes (standard output)"
+  if [ "$tool" = vecstep ]; then
+    # The index of -w among the commands: after tokenizer, scanner, vecstep, -v.
+    row vecstep "whole conversion -w / whole conversion, $ROWS rows (the waveform's cost)" \
+      "$(median_ratio "$work/times.json" 4 2)" "<= $wave_aim"
+    echo "waveform: $(wc -c <"$work/out.vcd") bytes (-w file)"
+  fi
 
-  for rows in 10000 "$ROWS"; do
-    /usr/bin/time -f "%M" -o "$work/mem" "$BIN/$tool" -o "$work/out" "$(table $dialect "$rows")" >/dev/null
-    row "$tool" "peak memory at $rows rows ($(wc -c <"$(table $dialect "$rows")") bytes)" \
-      "$(cat "$work/mem") KB" "flat"
+  for v in "${variants[@]}"; do
+    [ "$v" = -v ] && continue
+    for rows in 10000 "$ROWS"; do
+      # shellcheck disable=SC2086
+      /usr/bin/time -f "%M" -o "$work/mem" "$BIN/$tool" ${v/-w/-w $work/out.vcd} -o "$work/out" \
+        "$(table $dialect "$rows")" >/dev/null
+      row "$tool" "peak memory${v:+ $v} at $rows rows ($(wc -c <"$(table $dialect "$rows")") bytes)" \
+        "$(cat "$work/mem") KB" "flat"
+    done
   done
-  rm -f "$work/out" "$work/stdout"
+  rm -f "$work/out" "$work/stdout" "$work/out.vcd"
 done

@@ -32,11 +32,23 @@ constexpr int TempBaseLen = 200;
 // One output file of the run, from outfile_open until it is committed or
 // dropped.  The signal handlers read temp_path, so the table is only changed
 // while those signals are blocked.
+//
+// A committed file stays in the table until the run ends (placed is true,
+// fd is -1), holding what it takes to put the earlier file back should the
+// run still fail: the earlier file under a hidden name (earlier_path, after
+// a rename), or its earlier content (earlier_fd, after a copy in place), or
+// nothing when there was no file before (created: the new one is removed).
 struct PendingFile {
-    int fd = -1;                     // the descriptor the writer holds
-    Placement how = Placement::None; // None: a free slot
-    char final_path[PathRoom] = "";  // the file the output becomes (links resolved)
-    char temp_path[PathRoom] = "";   // a named temporary file, "" when it has no name
+    int fd = -1;                      // the descriptor the writer holds
+    Placement how = Placement::None;  // None: a free slot
+    char final_path[PathRoom] = "";   // the file the output becomes (links resolved)
+    char temp_path[PathRoom] = "";    // a named temporary file, "" when it has no name
+    bool placed = false;              // committed; the run has not ended yet
+    char earlier_path[PathRoom] = ""; // the replaced file's hidden name, or ""
+    int earlier_fd = -1;              // the overwritten content, or -1
+    bool created = false;             // no file was there before the commit
+    dev_t placed_dev = 0;             // the new file, so that only it is removed
+    ino_t placed_ino = 0;
 };
 
 constexpr int MaxPending = 4;
@@ -64,11 +76,37 @@ class CleanupSignalsBlocked {
     sigset_t saved_;
 };
 
+int copy_fd(int from, int to);
+void forget_earlier(PendingFile &p);
+
+// Puts the earlier file of a committed one back, where the file is still
+// the one the commit made (another run may have replaced it since), then
+// forgets the commit.  Only system calls: the signal handlers use it.
+void put_back(PendingFile &p) {
+    struct stat st;
+    if (stat(p.final_path, &st) == 0 && st.st_dev == p.placed_dev && st.st_ino == p.placed_ino) {
+        if (p.earlier_path[0] != '\0') {
+            if (rename(p.earlier_path, p.final_path) == 0) p.earlier_path[0] = '\0';
+        } else if (p.earlier_fd >= 0) {
+            int to = open(p.final_path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (to >= 0) {
+                copy_fd(p.earlier_fd, to);
+                close(to);
+            }
+        } else if (p.created) {
+            unlink(p.final_path);
+        }
+    }
+    forget_earlier(p);
+}
+
 // Async-signal-safe: removes the named temporary files, then dies of the
 // same signal with its default action, so the caller sees how the run ended.
 extern "C" void remove_temps_and_die(int sig) {
-    for (const PendingFile &p : Pending)
+    for (PendingFile &p : Pending) {
         if (p.temp_path[0] != '\0') unlink(p.temp_path);
+        if (p.placed) put_back(p);
+    }
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -114,14 +152,15 @@ void drop(PendingFile &p) {
     p.fd = -1;
 }
 
-// Only a run that ends with status 0 puts its files in place.
+// Only a run that ends with status 0 puts its files in place and keeps
+// those it put in place before.
 void settle_at_exit(int status, void *) {
     if (status != 0) {
         outfile_discard_all();
         return;
     }
     for (PendingFile &p : Pending) {
-        if (p.how == Placement::None) continue;
+        if (p.how == Placement::None || p.placed) continue;
         char name[PathRoom];
         strcpy(name, p.final_path);
         if (int err = outfile_commit(p.fd)) {
@@ -131,6 +170,7 @@ void settle_at_exit(int status, void *) {
             _exit(1);
         }
     }
+    outfile_finish();
 }
 
 mode_t current_umask() {
@@ -353,16 +393,14 @@ int pwrite_all(int fd, const char *p, size_t n, off_t off) {
     return 0;
 }
 
-// Copies the whole output held by `from` into the existing file `path`,
+// Copies the whole content held by `from` over the file open on `to`,
 // which keeps its inode, links, owner and mode.  The room is reserved
 // first, so that a full disk fails before a byte of the file changes; two
 // runs copying into one file at once take turns (an exclusive lock), so
-// one whole output remains.
-int copy_into(int from, const char *path) {
+// one whole output remains.  Only system calls: the signal handlers use it.
+int copy_fd(int from, int to) {
     struct stat st;
     if (fstat(from, &st) != 0) return errno;
-    int to = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (to < 0) return errno;
     while (flock(to, LOCK_EX) != 0 && errno == EINTR) {
     }
     int err = 0;
@@ -381,17 +419,38 @@ int copy_into(int from, const char *path) {
         off += n;
     }
     if (err == 0 && ftruncate(to, st.st_size) != 0) err = errno;
+    return err;
+}
+
+// Copies the whole output held by `from` into the existing file `path`.
+int copy_into(int from, const char *path) {
+    int to = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (to < 0) return errno;
+    int err = copy_fd(from, to);
     if (close(to) != 0 && err == 0) err = errno;
     return err;
 }
 
-// Gives the unnamed temporary file of p a hidden name beside its file, so
-// that it can be renamed onto it; false with errno set when it cannot.
-bool name_unnamed(PendingFile &p) {
-    char proc[32];
-    snprintf(proc, sizeof proc, "/proc/self/fd/%d", p.fd);
-    char name[PathRoom];
-    if (!temp_template(p.final_path, name)) {
+// Keeps the content of the existing file `path` in a private unnamed file
+// (see temp_aside): its descriptor, or -1 with errno set.
+int save_content(const char *path) {
+    int from = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (from < 0) return -1;
+    int saved = temp_aside(path);
+    int err = saved < 0 ? errno : copy_fd(from, saved);
+    close(from);
+    if (err != 0) {
+        if (saved >= 0) close(saved);
+        errno = err;
+        return -1;
+    }
+    return saved;
+}
+
+// Links `from` (flags as linkat takes them) under a new hidden name beside
+// `beside`, written to `name`; false with errno set when it cannot.
+bool link_hidden(const char *from, int flags, const char *beside, char *name) {
+    if (!temp_template(beside, name)) {
         errno = ENAMETOOLONG;
         return false;
     }
@@ -403,14 +462,62 @@ bool name_unnamed(PendingFile &p) {
         if (getrandom(r, sizeof r, 0) != (ssize_t)sizeof r) return false;
         for (int i = 0; i < 6; i++)
             x[i] = Chars[r[i] % (sizeof Chars - 1)];
-        if (linkat(AT_FDCWD, proc, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) {
-            strcpy(p.temp_path, name);
-            return true;
-        }
+        if (linkat(AT_FDCWD, from, AT_FDCWD, name, flags) == 0) return true;
         if (errno != EEXIST) return false;
     }
     errno = EEXIST;
     return false;
+}
+
+// Gives the unnamed temporary file of p a hidden name beside its file, so
+// that it can be renamed onto it; false with errno set when it cannot.
+bool name_unnamed(PendingFile &p) {
+    char proc[32];
+    snprintf(proc, sizeof proc, "/proc/self/fd/%d", p.fd);
+    char name[PathRoom];
+    if (!link_hidden(proc, AT_SYMLINK_FOLLOW, p.final_path, name)) return false;
+    strcpy(p.temp_path, name);
+    return true;
+}
+
+// Before the commit of p replaces or overwrites its file: keeps what it
+// takes to put the earlier file back should the run still fail (see
+// PendingFile).  The earlier file keeps its inode under a hidden name where
+// the folder takes a link, else its content is saved.  0 or an errno: a
+// commit that could not be undone is not made.
+int keep_earlier(PendingFile &p) {
+    struct stat st;
+    if (stat(p.final_path, &st) != 0) {
+        if (errno != ENOENT) return errno;
+        p.created = true;
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) return 0;
+    if (p.how == Placement::Rename) {
+        if (link_hidden(p.final_path, 0, p.final_path, p.earlier_path)) return 0;
+        // No link here: the earlier file lives on while it is held open
+        // (the rename takes only its name), and its content can be copied
+        // back.
+        p.earlier_path[0] = '\0';
+        p.earlier_fd = open(p.final_path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } else {
+        // Copied over in place: its content is kept aside first.
+        p.earlier_fd = save_content(p.final_path);
+    }
+    return p.earlier_fd < 0 ? errno : 0;
+}
+
+// The commit of p is undone: the earlier file is back (or none), and what
+// was kept for that is gone.
+void forget_earlier(PendingFile &p) {
+    if (p.earlier_path[0] != '\0') unlink(p.earlier_path);
+    p.earlier_path[0] = '\0';
+    if (p.earlier_fd >= 0) close(p.earlier_fd);
+    p.earlier_fd = -1;
+    p.created = false;
+    p.placed = false;
+    p.how = Placement::None;
+    p.final_path[0] = '\0';
 }
 
 } // namespace
@@ -474,30 +581,40 @@ int outfile_commit(int fd) {
     CleanupSignalsBlocked blocked;
     PendingFile *p = pending_of(fd);
     if (!p) return 0;
-    int err = 0;
-    if (p->how == Placement::Rename) {
-        if (p->temp_path[0] == '\0' && !name_unnamed(*p)) {
-            // No name to give it (no /proc): the copy below does the work.
-            p->how = Placement::CopyInPlace;
-        } else if (rename(p->temp_path, p->final_path) == 0) {
+    if (p->how == Placement::Rename && p->temp_path[0] == '\0' && !name_unnamed(*p)) {
+        // No name to give it (no /proc): the copy below does the work.
+        p->how = Placement::CopyInPlace;
+    }
+    int err = keep_earlier(*p);
+    if (err == 0 && p->how == Placement::Rename) {
+        struct stat st;
+        if (fstat(p->fd, &st) == 0) {
+            p->placed_dev = st.st_dev;
+            p->placed_ino = st.st_ino;
+        }
+        if (rename(p->temp_path, p->final_path) == 0) {
             p->temp_path[0] = '\0';
         } else {
             err = errno;
             // The folder would not take the rename (a sticky folder, a file
             // another user owns): an existing file can still be written in
-            // place.
-            struct stat st;
-            if (stat(p->final_path, &st) == 0 && S_ISREG(st.st_mode)) {
-                err = 0;
+            // place, its content kept as for any copy in place.
+            if (!p->created) {
+                if (p->earlier_path[0] != '\0') unlink(p->earlier_path);
+                p->earlier_path[0] = '\0';
+                if (p->earlier_fd >= 0) close(p->earlier_fd);
+                p->earlier_fd = -1;
                 p->how = Placement::CopyInPlace;
+                err = keep_earlier(*p);
             }
         }
     }
-    if (p->how == Placement::CopyInPlace) {
+    if (err == 0 && p->how == Placement::CopyInPlace) {
         struct stat st;
-        if (stat(p->final_path, &st) != 0 && errno == ENOENT) {
+        if (p->created || (stat(p->final_path, &st) != 0 && errno == ENOENT)) {
             // Nothing to copy into (the file was removed meanwhile): made
             // as a plain create would.
+            p->created = true;
             int to = open(p->final_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           0666 & ~current_umask());
             if (to < 0)
@@ -505,15 +622,52 @@ int outfile_commit(int fd) {
             else
                 close(to);
         }
+        if (err == 0 && stat(p->final_path, &st) == 0) {
+            p->placed_dev = st.st_dev;
+            p->placed_ino = st.st_ino;
+        }
         if (err == 0) err = copy_into(p->fd, p->final_path);
+        if (err != 0 && !p->created && p->earlier_fd >= 0) {
+            // A copy cut short (a full disk despite the reserved room):
+            // the earlier content goes back at once.
+            p->placed = true;
+            p->fd = -1;
+            put_back(*p);
+            return err;
+        }
     }
-    drop(*p);
-    return err;
+    if (err != 0) {
+        forget_earlier(*p);
+        drop(*p);
+        return err;
+    }
+    // In place; kept undoable until the run ends.
+    if (p->temp_path[0] != '\0') unlink(p->temp_path);
+    p->temp_path[0] = '\0';
+    p->fd = -1;
+    p->placed = true;
+    set_signal_handlers();
+    return 0;
 }
 
 void outfile_discard_all() {
-    for (PendingFile &p : Pending)
-        if (p.how != Placement::None) drop(p);
+    CleanupSignalsBlocked blocked;
+    for (PendingFile &p : Pending) {
+        if (p.placed)
+            put_back(p);
+        else if (p.how != Placement::None)
+            drop(p);
+    }
+}
+
+void outfile_finish() {
+    CleanupSignalsBlocked blocked;
+    for (PendingFile &p : Pending) {
+        if (!p.placed) continue;
+        // The earlier file is let go: the run has succeeded.
+        p.created = false;
+        forget_earlier(p);
+    }
 }
 
 Placement outfile_placement(int fd) {

@@ -7,6 +7,11 @@
 // existing file with its content, inode, links, owner and mode, and does
 // not create a file that was not there.
 //
+// A file may be put in place before the run ends (vecdrive's memory file
+// before its module is written): until the run ends, the earlier file is
+// kept under a hidden name beside it (or its content aside), and a run
+// that still fails puts it back.
+//
 // How a file is put in place depends on where it is:
 //
 // - Rename: the output is written to a temporary file in the file's own
@@ -45,7 +50,9 @@
 //             with exit(status != 0): the exit handler drops every
 //             pending file ...
 //         flush; if (outfile_commit(fd) != 0) fail;  close(fd);
+//         ... more output, to other files or standard output ...
 //         return 0;    // the exit handler commits what is still pending
+//                      // and lets the earlier files go
 //     }
 //
 // Where the state lives: the pending files, in a small fixed table in
@@ -104,15 +111,26 @@ enum class Placement { None, Rename, CopyInPlace, Direct };
 int outfile_open(const char *path);
 
 // Puts the pending file of `fd` in place now: the run has succeeded as far
-// as this file is concerned.  Flush the stream first.  The descriptor stays
+// as this file is concerned.  Until the run ends, the earlier file is kept
+// (under a hidden ".NAME.XXXXXX" beside it, or its content aside), so that
+// a run that still fails (a later output, a signal, exit with a status
+// other than 0) puts it back, as long as no other run has replaced the file
+// meanwhile.  Flush the stream first.  The descriptor stays
 // open (the caller closes it).  Returns 0, also when nothing is pending for
 // fd (a direct file, or already committed), or the errno of the failure;
 // the file is then dropped, its real name left as it was, and the caller
 // reports "path: reason" with status 1.
 int outfile_commit(int fd);
 
-// Drops every pending file without touching the real names.
+// Drops every pending file without touching the real names, and puts back
+// the earlier file of every one committed during the run (the run has
+// failed after all).
 void outfile_discard_all();
+
+// The run has succeeded: the files committed so far stay as they are, and
+// what was kept to put their earlier files back is let go.  The exit
+// handler calls it at status 0.
+void outfile_finish();
 
 // How the pending file of fd will be put in place (None when nothing is
 // pending for fd), and the name of its temporary file ("" when it has

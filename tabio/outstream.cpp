@@ -107,6 +107,14 @@ void out_spill(OutStream &s, const char *p, size_t n) {
     s.len = n;
 }
 
+void out_probe(OutStream &s) {
+    if (s.fd >= 0 && write(s.fd, "", 0) < 0) {
+        int err = errno;
+        s.fd = -1;
+        write_failed(s, err);
+    }
+}
+
 void out_close(OutStream &s) {
     out_flush(s);
     if (s.fd <= 2) return; // standard streams stay open for messages

@@ -41,6 +41,11 @@ void out_init(OutStream &s, int fd, const char *label, const char *fail_fmt);
 void out_open(OutStream &s, const char *path, const char *label);
 // Writes everything buffered; a failed write ends the run (status 1).
 void out_flush(OutStream &s);
+// Ends the run as a failed write would (status 1, the stream's failure
+// message) when the stream cannot be written at all: closed, or open for
+// reading only.  Called before a step that cannot be undone, such as
+// putting one output in place before another is written.
+void out_probe(OutStream &s);
 // Flushes, then puts a file in place (outfile_commit) and closes it
 // (standard output and standard error stay open).  Call it when the run
 // has succeeded as far as this stream goes.  A failed write, commit or

@@ -99,7 +99,9 @@ int main(int argc, char **argv) {
     check_scaled_clock_times(ClkScale);
     // The module is written only once its memory file is whole and in
     // place, so that a failed run never pairs a new module with an old
-    // memory file.
+    // memory file.  A standard output that cannot be written at all
+    // (closed) fails the run before the memory file is put in place.
+    out_probe(StdOut);
     out_close(MemFile);
     write_module(argv[0], Portable);
     out_close(StdOut);

@@ -104,8 +104,9 @@ int main(int argc, char **argv) {
     check_qualifier_names();
     // The program is written only once its table file is whole and in
     // place (its checks first), so that a failed run never pairs a new
-    // program with an old table file.
+    // program with an old table file; nor does a closed standard output.
     check_program_times();
+    out_probe(StdOut);
     out_close(TableFile);
     write_program(argv[0], TableName.c_str());
     out_close(StdOut);

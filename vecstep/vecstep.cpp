@@ -1,12 +1,13 @@
 // vecstep: the command line and the run.
 //
-//   vecstep [-o outfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]
+//   vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]
 //
 // Options take effect in the order given (-u ends the run there and touches
-// no file).  The -o file is opened once the whole command line has passed
-// its checks, and put in place only when the run succeeds (tabio/cmdline.h).
-// The script goes to the -o file, else to standard error; the table comes
-// from infile, else from standard input.
+// no file).  The -o and -w files are opened once the whole command line has
+// passed its checks, and put in place only when the run succeeds
+// (tabio/cmdline.h).  The script goes to the -o file, else to standard
+// error; its waveform to the -w file; the table comes from infile, else
+// from standard input.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "cmdline.h"
 #include "gnuopts.h"
+#include "outfile.h"
 #include "vecstep.h"
 
 namespace {
@@ -43,6 +45,7 @@ constexpr const char *ShortUsage =
 // --help: one line per option, as the manual page describes them.
 constexpr HelpLine Options[] = {
     {"-o outfile", "write the script to outfile (default: standard error)"},
+    {"-w vcdfile", "also write what the script does as a waveform (VCD)"},
     {"-c", "leave the table's comments out of the script"},
     {"-v", "sample the signals the way Verilog does"},
     {"-d n", "a progress line every n rows (default 20)"},
@@ -53,12 +56,13 @@ constexpr HelpLine Options[] = {
 };
 constexpr GnuOptions Help = {
     "vecstep",
-    "Usage: vecstep [-o outfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]\n",
+    "Usage: vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-d n] [-p n] [-t x] [-u]\n"
+    "               [infile]\n",
     "Convert a vector table (infile, else standard input) into a script for a\n"
     "switch-level simulator.\n",
     Options,
     "The table language: man 5 vectab.  Everything else: man vecstep.\n",
-    "o:d:p:t:",
+    "o:w:d:p:t:",
     false,
 };
 
@@ -69,6 +73,17 @@ int int_option(char option, const char *value) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return (int)v;
+}
+
+// What -w needs besides the checks of every output file: times that a VCD
+// file can count exactly, and a file other than standard error where the
+// script goes there (the two would be mixed line by line).
+void check_vcd_file(const char *path, bool script_file) {
+    if (FloatPrec > MaxVcdPrec)
+        fatal(1, "vecstep: -w %s: -p %d: a VCD file counts times with at most %d decimals\n", path,
+              FloatPrec, MaxVcdPrec);
+    if (!script_file && same_file_fd(2, path))
+        fatal(1, "vecstep: -w %s: output file is standard error, where the script goes\n", path);
 }
 
 constexpr const char *ScriptHead = "####################################################\n"
@@ -94,10 +109,17 @@ int main(int argc, char **argv) {
     if (argc == 1) usage(argv[0]);
 
     int opt;
-    while ((opt = getopt(argc, argv, "ucvo:d:p:t:")) != -1) {
+    bool script_file = false;       // -o: the script does not go to standard error
+    const char *vcd_file = nullptr; // -w
+    while ((opt = getopt(argc, argv, "ucvo:w:d:p:t:")) != -1) {
         switch (opt) {
         case 'o':
             cmd_output('o', optarg, script_open);
+            script_file = true;
+            break;
+        case 'w':
+            cmd_output('w', optarg, vcd_open);
+            vcd_file = optarg;
             break;
         case 'c':
             EchoComments = 0;
@@ -130,13 +152,21 @@ int main(int argc, char **argv) {
     }
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, false);
+    if (vcd_file) check_vcd_file(vcd_file, script_file);
     cmd_open_outputs();
     cmd_open_table(table);
 
     out_str(Vecfp, ScriptHead);
     yyparse();
     if (StepTime != 0.0f) out_step(StepTime);
+    vcd_end();
     table_close();
+    // Both outputs are written whole before either is put in place.
+    out_flush(Vecfp);
+    if (VcdOn) {
+        out_flush(VcdFp);
+        out_close(VcdFp);
+    }
     out_close(Vecfp);
     return 0;
 }

@@ -19,6 +19,9 @@
 //     vecstep_rows.cpp and is written by the row actions only; its field
 //     buffers are allocated once, when the header first ends, and never
 //     freed.
+//   - The waveform (-w) lives in vecstep_vcd.cpp: VcdOn and VcdFp are set
+//     when -w opens its file, the rest is written by the vcd_* routines,
+//     which the script writers call while VcdOn.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +84,9 @@ extern int FloatPrec;
 // than 149.  -p above this is refused rather than written as an empty time.
 constexpr int MaxFloatPrec = 1000;
 extern float Clocks2Test;
+// The finest VCD time unit is 1 fs: with a table's time unit taken as 1 ns,
+// times of at most 6 decimals fit a waveform (-w).
+constexpr int MaxVcdPrec = 6;
 
 // ---- signals and clocks -------------------------------------------------------
 
@@ -171,6 +177,8 @@ void clock_next_phase(int level, float duration);
 void end_decl_line();
 void end_header();
 void bad_statement(int token);
+// The clocks declared so far, for the waveform.
+const ClockDef *declared_clocks(int *count);
 
 // Row actions (vecstep_rows.cpp).
 extern float StepTime;    // step time not yet written; the run writes the last one
@@ -187,8 +195,26 @@ bool drop_bad_row(); // at a row line's end: drops the row if it was bad
 // ---- the script and the table (vecstep_io.cpp) ----------------------------
 
 extern OutStream Vecfp;
-void script_init();                      // the script on standard error until -o
-void script_open(const char *path);      // -o: create/truncate, fatal on failure
-void out_step(float t);                  // a step: "s %.*f\n" with FloatPrec
+void script_init();                 // the script on standard error until -o
+void script_open(const char *path); // -o: create/truncate, fatal on failure
+void out_step(float t);             // a step: "s %.*f\n" with FloatPrec
+// The text of a time as a step writes it (without a NUL), null when it is
+// too long to keep.
+const char *time_digits(float t, size_t *len);
 void out_progress(int r, float t);       // the progress line of row r at time t
 int input_read(char *buf, int max_size); // YY_INPUT of the scanner
+
+// ---- the waveform, -w (vecstep_vcd.cpp) -----------------------------------
+
+extern bool VcdOn; // -w names a file: the script writers call vcd_* too
+extern OutStream VcdFp;
+void vcd_open(const char *path);                    // -w: create/truncate, fatal on failure
+void vcd_begin();                                   // header and initial values, once (header end)
+void vcd_step(const char *text, size_t len);        // a step, as printed
+void vcd_step_value(float t);                       // a step, as "%.*f" prints it
+void vcd_row(int r, float pending);                 // row r begins, `pending` (StepTime) from now
+void vcd_level(int sig, char level);                // signal sig driven '0', '1' or 'z'
+void vcd_bus(int sig, const char *hex, size_t len); // a bus driven with hex digits
+void vcd_release(int sig);                          // "c * sig"
+void vcd_test(int sig, const char *hex, size_t len);
+void vcd_end(); // the run has ended: the last clock changes, then close

@@ -329,8 +329,14 @@ void end_header() {
     }
     bind_signal_clocks();
     build_timings();
+    vcd_begin();
     rows_begin();
     VectorPhase = 1;
+}
+
+const ClockDef *declared_clocks(int *count) {
+    *count = nClocks;
+    return Clock;
 }
 
 // A bad line is dropped; its newline then reads as an empty line.  After

@@ -60,12 +60,21 @@ void script_open(const char *path) {
     out_open(Vecfp, path, path);
 }
 
+const char *time_digits(float t, size_t *len) {
+    const TimeText *c = time_text(t);
+    if (!c) return nullptr;
+    *len = c->len;
+    return c->text;
+}
+
 void out_step(float t) {
     const TimeText *c = time_text(t);
     if (!c) { // too long to keep
         out_fmt(Vecfp, "s %.*f\n", FloatPrec, (double)t);
+        if (VcdOn) vcd_step_value(t);
         return;
     }
+    if (VcdOn) vcd_step(c->text, c->len);
     // The line built in place; put_text may write 16 bytes past its end.
     char *p = out_reserve(Vecfp, 2 + sizeof c->text + 1 + 16);
     memcpy(p, "s ", 2);

@@ -226,6 +226,7 @@ struct FieldRef {
 
 // "c * NAME\n"
 void release(const RowEntry &ent) {
+    if (VcdOn) vcd_release(ent.sig);
     char *p = line_begin(4 + (size_t)ent.name_len + 1);
     memcpy(p, "c * ", 4);
     p = put_text(p + 4, ent.name, (size_t)ent.name_len);
@@ -239,6 +240,12 @@ void drive(const RowEntry &ent, const FieldRef &f) {
     if (ent.bus && (f.info.cls & HasZ)) {
         release(ent);
         return;
+    }
+    if (VcdOn) {
+        if (ent.bus)
+            vcd_bus(ent.sig, f.text, f.info.len);
+        else
+            vcd_level(ent.sig, f.text[0] == '0' ? '0' : f.text[0] == '1' ? '1' : 'z');
     }
     char *p = line_begin(4 + (size_t)f.info.len + 1 + (size_t)ent.name_len + 1);
     if (ent.bus) {
@@ -256,6 +263,7 @@ void drive(const RowEntry &ent, const FieldRef &f) {
 
 // "t NAME 'hTEXT\n".
 [[gnu::always_inline]] inline void test(const RowEntry &ent, const FieldRef &f) {
+    if (VcdOn) vcd_test(ent.sig, f.text, f.info.len);
     char *p = line_begin(2 + (size_t)ent.name_len + 3 + f.info.len + 1);
     memcpy(p, "t ", 2);
     p = put_text(p + 2, ent.name, (size_t)ent.name_len);
@@ -381,6 +389,7 @@ void keep_applied(const RowCtx<Batch> &x, const RowEntry &ent, const Rate &k) {
 template <bool Batch> void expand(int r, const Fields &fields) {
     last_st = 0.0f;
     progress(r);
+    if (VcdOn) vcd_row(r, StepTime);
     RowCtx<Batch> x{fields, !((float)r < Clocks2Test)};
     for (int e = 0; e < nEntries; e++) {
         const RowEntry &ent = Entries[e];

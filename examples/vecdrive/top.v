@@ -22,6 +22,18 @@ module top;
       $finish;
     end
 
+  // +vcd=FILE writes a value change dump of the simulation: the device
+  // and the driver with every port, and the driver's vector counter
+  // (drv.drv_adrs) and error count (drv.drv_errors) among its variables.
+  // A model built by Verilator writes it only when built with --trace.
+  reg [8*1024:1] vcd_file;
+  initial
+    if ($value$plusargs("vcd=%s", vcd_file))
+      begin
+        $dumpfile(vcd_file);
+        $dumpvars(0, dut, drv);
+      end
+
   // A memory file that never ends the vectors must not hang the run.
   initial
     begin

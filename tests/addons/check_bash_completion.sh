@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion of the vectools programs: it loads in a bare bash,
 # registers every program name (complete -p), and completes options, the
-# converters' .tab operands (not other files), any file after -o, and the
-# disk types of sz2blk.
+# converters' .tab operands (not other files), any file after -o (and
+# vecstep's -w), and the disk types of sz2blk.
 #
 #   check_bash_completion.sh COMPLETION_FILE
 set -u
@@ -49,6 +49,8 @@ complete_words "fifo.tab${nl}tables" vecpins -s 2 ''
 complete_words "tables/acc8.tab" vecdrive -P tables/
 complete_words "fifo.tab${nl}notes.txt${nl}tables" vecstep -o ''
 complete_words "notes.txt" vecpins -o no
+complete_words "notes.txt" vecstep -c -w no
+complete_words "-w" vecstep -w
 complete_words "" vecstep -d ''
 complete_words "0${nl}1${nl}2${nl}3${nl}4${nl}5${nl}6" blk2sz ''
 complete_words "fifo.tab${nl}notes.txt${nl}tables" tccsum ''

@@ -13,7 +13,10 @@
 #   other_user_runs TOOL GOOD.tab
 #       as the user nobody: a read-only folder holding a writable file, a
 #       sticky folder holding root's writable file; then a full file
-#       system.  Needs the superuser, setpriv and a tmpfs mount.
+#       system, for the -o file and for standard output (which vecdrive
+#       and vecpins write after their -o file is in place: the failure puts
+#       the earlier file back).  Needs the superuser, setpriv and a tmpfs
+#       mount.
 #
 # TOOL writes its -o file, and (vecdrive, vecpins) its module or program
 # on standard output.
@@ -289,5 +292,12 @@ other_user_runs() {
     same full/good.out
     [ -s run.out ] && echo "  standard output written" || echo "  standard output empty"
     chmod 755 full
+    echo "== standard output on the full file system, the -o file elsewhere"
+    remember kept.out "the last good output"
+    printf '$ %s\n' "$tool -o kept.out good.tab >full/stdout"
+    "$tool" -o kept.out good.tab >full/stdout 2>run.err
+    echo "  status $?"
+    sed 's/^/  err| /' run.err
+    same kept.out
     leftovers
 }

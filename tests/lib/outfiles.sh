@@ -28,25 +28,45 @@ wait_for() {
     return 1
 }
 
-# True when a temporary file of OUT exists and is not empty.
+# The output of a run exists only as a temporary file until the run ends:
+# an unnamed one (the run holds it open; /proc shows it as deleted) where the
+# file system allows, else a hidden ".OUT.XXXXXX" beside OUT.
+# True when the run PID holds a temporary file of OUT that is not empty.
 temp_has_output() {
-    local f
-    for f in ."$1".??????; do
+    local pid=$1 out=$2 fd f
+    for fd in /proc/"$pid"/fd/*; do
+        case $(readlink "$fd" 2>/dev/null) in
+        "$PWD"/*" (deleted)") [ -s "$fd" ] && return 0 ;;
+        esac
+    done
+    for f in ."$out".??????; do
         [ -s "$f" ] && return 0
     done
     return 1
 }
 
-temps_left() {
+# True when each of the runs OUT PIDS... holds a temporary file of OUT.
+all_hold_temps() {
+    local out=$1 pid fd held=0
+    shift
+    for pid; do
+        for fd in /proc/"$pid"/fd/*; do
+            case $(readlink "$fd" 2>/dev/null) in
+            "$PWD"/*" (deleted)") held=$((held + 1)); break ;;
+            esac
+        done
+    done
+    [ $((held + $(named_temps_left "$out"))) -ge $# ]
+}
+
+# Named temporary files left in the folder (an unnamed one cannot be left:
+# it goes with the run).
+named_temps_left() {
     local f n=0
     for f in ."$1".??????; do
         [ -e "$f" ] && n=$((n + 1))
     done
     echo "$n"
-}
-
-two_temps() {
-    test "$(temps_left "$1")" = 2
 }
 
 kill_midway() {
@@ -63,7 +83,7 @@ kill_midway() {
     set +m
     exec 3>table.fifo
     $feed >&3
-    wait_for temp_has_output "$out"
+    wait_for temp_has_output "$pid" "$out"
     kill -s "$sig" "$pid"
     # (bash's own notice of a job killed by a signal is not part of the test)
     { wait "$pid"; } 2>/dev/null
@@ -72,7 +92,7 @@ kill_midway() {
     echo "SIG$sig: status $status (killed by SIG$(kill -l "$status"))"
     cmp -s "$out" earlier.copy && echo "  $out keeps its earlier content" ||
         echo "  $out was changed"
-    echo "  temporary files left: $(temps_left "$out")"
+    echo "  temporary files left: $(named_temps_left "$out")"
     [ -s killed.err ] && sed 's/^/  err| /' killed.err
     rm -f table.fifo earlier.copy killed.err
 }
@@ -93,7 +113,7 @@ concurrent() {
     local pb=$!
     exec 3>a.fifo 4>b.fifo
     # Both runs have their temporary files before either table is read.
-    wait_for two_temps "$out"
+    wait_for all_hold_temps "$out" "$pa" "$pb"
     cat a.tab >&3 &
     local fa=$!
     cat b.tab >&4 &
@@ -111,7 +131,7 @@ concurrent() {
     else
         echo "  $out is no whole result"
     fi
-    echo "  temporary files left: $(temps_left "$out")"
+    echo "  temporary files left: $(named_temps_left "$out")"
     cat a.err b.err
     rm -f a.fifo b.fifo a.err b.err a.tab b.tab a.ref b.ref
 }

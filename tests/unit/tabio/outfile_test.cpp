@@ -193,7 +193,58 @@ TEST_P(OutfileTempKinds, ExistingFileKeepsItsModeAndIsReplacedWhole) {
     close(fd);
     EXPECT_EQ(read_file(p), "new\n");
     EXPECT_EQ(mode_of(p), 0604u);
+    outfile_finish();
     EXPECT_EQ(names(), std::vector<std::string>{"old.out"});
+}
+
+// A file committed during the run is put back when the run still fails
+// afterwards (a later output, a write to standard output, a signal): the
+// earlier file with its inode and links, none where there was none.  Only
+// status 0 keeps the new files, and nothing is left beside them.
+TEST_P(OutfileTempKinds, ACommitIsUndoneWhenTheRunFailsAfterIt) {
+    std::string old = path("old.out"), fresh = path("fresh.out"), linked = path("linked.out");
+    for (int ending : {1, 911, -SIGPIPE, -SIGTERM, 0}) {
+        SCOPED_TRACE(ending);
+        write_file(old, "earlier run\n", 0640);
+        write_file(linked, "linked earlier\n");
+        unlink((linked + ".2").c_str());
+        ASSERT_EQ(link(linked.c_str(), (linked + ".2").c_str()), 0);
+        unlink(fresh.c_str());
+        Identity before = identity(old), before_linked = identity(linked);
+        int status = forked([&] {
+            for (const std::string &p : {old, fresh, linked}) {
+                int fd = outfile_open(p.c_str());
+                if (fd < 0 || !write_all(fd, "the new output\n")) return 100;
+                if (outfile_commit(fd) != 0) return 101;
+                close(fd);
+                if (read_file(p) != "the new output\n") return 102;
+            }
+            if (read_file(linked + ".2") != "the new output\n") return 103;
+            if (ending < 0) kill(getpid(), -ending);
+            return ending;
+        });
+        if (ending < 0) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+            EXPECT_EQ(WTERMSIG(status), -ending);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), ending & 255);
+        }
+        if (ending == 0) {
+            EXPECT_EQ(read_file(old), "the new output\n");
+            EXPECT_EQ(read_file(fresh), "the new output\n");
+            EXPECT_EQ(read_file(linked + ".2"), "the new output\n");
+            EXPECT_EQ(identity(linked), before_linked);
+            EXPECT_EQ(names(), (std::vector<std::string>{"fresh.out", "linked.out", "linked.out.2",
+                                                         "old.out"}));
+        } else {
+            EXPECT_EQ(read_file(old), "earlier run\n");
+            EXPECT_EQ(identity(old), before);
+            EXPECT_EQ(read_file(linked + ".2"), "linked earlier\n");
+            EXPECT_EQ(identity(linked), before_linked);
+            EXPECT_EQ(names(), (std::vector<std::string>{"linked.out", "linked.out.2", "old.out"}));
+        }
+    }
 }
 
 // Only status 0 puts the output in place; any other status leaves an
