@@ -45,6 +45,8 @@ module acc8_bench;
       $readmemh(filename, vec);
 `ifdef READ_LINES
       fp = $fopen(filename, "r");
+      if (fp == 0)
+        $fatal(1, "cannot open %0s", filename);
 `endif
       i = 0;
       errors = 0;
@@ -63,6 +65,9 @@ module acc8_bench;
       row = i < ROWS ? vec[i] : 44'd0;
 `ifdef READ_LINES
       got = $fgets(line, fp);
+      // A read whose result goes unused may be left out.
+      if (i < ROWS && got == 0)
+        $fatal(1, "the memory file ends before row %0d", i + 1);
 `endif
       rst <= row[40];
       op <= row[37:36];
