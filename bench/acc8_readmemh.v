@@ -10,19 +10,24 @@
 // Icarus sets ROWS with -P acc8_bench.ROWS=N, Verilator with -GROWS=N; the
 // file is named at run time with +mem=FILE.
 //
-// Defined READ_LINES (-DREAD_LINES, +define+READ_LINES), the bench also
-// reads one line of the file per edge with $fgets and leaves it unused: the
-// floor of any driver that streams the file a line per row instead of
-// loading it whole.
+// Defined READ_LINES (-DREAD_LINES, +define+READ_LINES), the bench is the
+// floor of any driver that streams the file: each row comes from one line
+// read with $fgets, its bits taken as they are (no conversion, no check),
+// and nothing is loaded with $readmemh.  The compares run as usual but on
+// rows that are text, so they are counted, not reported, and the run
+// passes whatever the count.
 module acc8_bench;
   parameter ROWS = 8;  // rows of the memory file
 
   // A row: rst op din oe data sum carry cv, one slot of whole
   // hexadecimal digits each, the last field lowest.
+`ifndef READ_LINES
   reg  [43:0] vec[0:ROWS-1];
+`endif
   reg  [43:0] row, expected;
   reg  [256*8:1] filename;
   integer     i, errors;
+  reg         quiet;  // compares counted, not reported
 `ifdef READ_LINES
   reg  [32*8:1] line;
   integer     fp, got;
@@ -42,11 +47,14 @@ module acc8_bench;
     begin
       if ($value$plusargs("mem=%s", filename) == 0)
         $fatal(1, "no memory file: name it with +mem=<file>");
-      $readmemh(filename, vec);
 `ifdef READ_LINES
       fp = $fopen(filename, "r");
       if (fp == 0)
         $fatal(1, "cannot open %0s", filename);
+      quiet = 1;
+`else
+      $readmemh(filename, vec);
+      quiet = 0;
 `endif
       i = 0;
       errors = 0;
@@ -62,12 +70,13 @@ module acc8_bench;
 
   always @(posedge clk)
     begin
-      row = i < ROWS ? vec[i] : 44'd0;
 `ifdef READ_LINES
       got = $fgets(line, fp);
-      // A read whose result goes unused may be left out.
       if (i < ROWS && got == 0)
         $fatal(1, "the memory file ends before row %0d", i + 1);
+      row = line[44:1];
+`else
+      row = i < ROWS ? vec[i] : 44'd0;
 `endif
       rst <= row[40];
       op <= row[37:36];
@@ -79,20 +88,23 @@ module acc8_bench;
         begin
           if (data !== expected[23:16] && oe === 1)
             begin
-              $write("Time %0d, Vector %0d: Compare of data[7:0] failed: is->%x  %x<-expected\n",
-                     $time, i, data, expected[23:16]);
+              if (!quiet)
+                $write("Time %0d, Vector %0d: Compare of data[7:0] failed: is->%x  %x<-expected\n",
+                       $time, i, data, expected[23:16]);
               errors = errors + 1;
             end
           if (sum !== expected[15:8])
             begin
-              $write("Time %0d, Vector %0d: Compare of sum[7:0] failed: is->%x  %x<-expected\n",
-                     $time, i, sum, expected[15:8]);
+              if (!quiet)
+                $write("Time %0d, Vector %0d: Compare of sum[7:0] failed: is->%x  %x<-expected\n",
+                       $time, i, sum, expected[15:8]);
               errors = errors + 1;
             end
           if (carry !== expected[4] && cv === 1)
             begin
-              $write("Time %0d, Vector %0d: Compare of carry failed: is->%x  %x<-expected\n",
-                     $time, i, carry, expected[4]);
+              if (!quiet)
+                $write("Time %0d, Vector %0d: Compare of carry failed: is->%x  %x<-expected\n",
+                       $time, i, carry, expected[4]);
               errors = errors + 1;
             end
         end
@@ -101,7 +113,7 @@ module acc8_bench;
       if (i > ROWS)
         begin
           $write("number of errors: %0d\n", errors);
-          if (errors != 0 || i < 2)
+          if (!quiet && (errors != 0 || i < 2))
             $fatal(1, "%0d errors in %0d vectors", errors, i - 1);
           $finish;
         end

@@ -6,8 +6,10 @@
 # edges).  Timed, medians of RUNS interleaved rounds:
 #
 #   Icarus     hand-written bench, plug-in module, -P module, and the floor:
-#              the hand-written bench that also reads one line per row with
-#              $fgets (what any driver that streams the file pays at least)
+#              the hand-written bench taking each row from one $fgets of a
+#              line instead of a $readmemh array, without converting or
+#              checking it (what any driver that streams the file pays at
+#              least)
 #   Verilator  hand-written bench, -P module, the same floor
 #
 # and the peak memory of each driver at two table sizes, which stays the
@@ -65,22 +67,22 @@ verilate vfloor acc8_bench "-GROWS=$ROWS" +define+READ_LINES "$hand" acc8.v
 verilate vportable top top.v acc8.v portable.v
 
 # A run that does not pass would time nothing worth comparing.
-check_pass() { # NAME COMMAND...
-  local name=$1
-  shift
-  if ! "$@" >out.txt 2>&1 || ! grep -q 'number of errors: *0$' out.txt; then
+check_pass() { # NAME COUNT COMMAND...: COUNT a pattern of the error count
+  local name=$1 count=$2
+  shift 2
+  if ! "$@" >out.txt 2>&1 || ! grep -q "number of errors: *$count\$" out.txt; then
     echo "$name does not pass the generated table:" >&2
     tail -5 out.txt >&2
     exit 1
   fi
 }
-check_pass "the hand-written bench on Icarus" vvp -n hand.vvp "+mem=$mem"
-check_pass "the floor bench on Icarus" vvp -n floor.vvp "+mem=$mem"
-check_pass "the plug-in module on Icarus" vvp -n -M "$vpi" -m vecdrive plugin.vvp "+mem=$mem"
-check_pass "the -P module on Icarus" vvp -n portable.vvp "+mem=$mem"
-check_pass "the hand-written bench on Verilator" ./vhand/Vacc8_bench "+mem=$mem"
-check_pass "the floor bench on Verilator" ./vfloor/Vacc8_bench "+mem=$mem"
-check_pass "the -P module on Verilator" ./vportable/Vtop "+mem=$mem"
+check_pass "the hand-written bench on Icarus" 0 vvp -n hand.vvp "+mem=$mem"
+check_pass "the floor bench on Icarus" "[0-9]*" vvp -n floor.vvp "+mem=$mem"
+check_pass "the plug-in module on Icarus" 0 vvp -n -M "$vpi" -m vecdrive plugin.vvp "+mem=$mem"
+check_pass "the -P module on Icarus" 0 vvp -n portable.vvp "+mem=$mem"
+check_pass "the hand-written bench on Verilator" 0 ./vhand/Vacc8_bench "+mem=$mem"
+check_pass "the floor bench on Verilator" "[0-9]*" ./vfloor/Vacc8_bench "+mem=$mem"
+check_pass "the -P module on Verilator" 0 ./vportable/Vtop "+mem=$mem"
 
 echo "Icarus:"
 interleaved icarus.json "$RUNS" -N \
@@ -96,13 +98,13 @@ interleaved verilator.json "$RUNS" -N \
 
 row vecdrive "Icarus, -P module / hand-written \$readmemh bench, $ROWS rows" \
   "$(median_ratio icarus.json 2 0)" "<= 1.5"
-row vecdrive "Icarus, floor: the bench + one \$fgets per row / the bench" \
+row vecdrive "Icarus, floor: the bench fed by one \$fgets a row / the bench" \
   "$(median_ratio icarus.json 3 0)" "floor of -P"
 row vecdrive "Icarus, plug-in module / hand-written bench" \
   "$(median_ratio icarus.json 1 0)" "<= 1.05"
 row vecdrive "Verilator, -P module / hand-written bench, $ROWS rows" \
   "$(median_ratio verilator.json 1 0)" "<= 1.2"
-row vecdrive "Verilator, floor: the bench + one \$fgets per row / the bench" \
+row vecdrive "Verilator, floor: the bench fed by one \$fgets a row / the bench" \
   "$(median_ratio verilator.json 2 0)" "floor of -P"
 
 # Peak memory of each driver at two table sizes (the hand-written bench
