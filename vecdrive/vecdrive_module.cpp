@@ -17,25 +17,52 @@ long long slot_width(const SigDef &s) {
     return is_bus(s) ? 4LL * s.hex_dig : 4LL;
 }
 
-// The memory-file line of a row, as the portable module checks it: the
+// The memory-file line of a row, as the portable module reads it: the
 // fields in declaration order, each as many digits as its slot holds and an
 // underscore, then the newline.
-// The memory word is MemWidth bits wide (a clock line counts 4 bits in it
-// too): its lowest digits are those of a line.
-struct MemLayout {
-    long long digits;      // hexadecimal digits of a line
-    long long line_chars;  // characters of a line, newline included
-    long long word_digits; // digits of the memory word, at least those of a line
-};
+long long line_chars() {
+    long long chars = 1;
+    for (int i = 0; i < nSigs; i++)
+        chars += slot_width(Signal[i]) / 4 + 1;
+    return chars;
+}
 
-MemLayout mem_layout() {
-    MemLayout m{0, 1, 0};
+// A constant as wide as a memory-file line, one byte per character: `digit`
+// at each digit position, `sep` at each underscore, `end` at the newline.
+std::string line_bytes(const char *digit, const char *sep, const char *end) {
+    std::string text;
     for (int i = 0; i < nSigs; i++) {
-        m.digits += slot_width(Signal[i]) / 4;
-        m.line_chars += slot_width(Signal[i]) / 4 + 1;
+        for (long long k = slot_width(Signal[i]) / 4; k > 0; k--)
+            text += digit;
+        text += sep;
     }
-    m.word_digits = std::max<long long>(MemWidth / 4, m.digits);
-    return m;
+    text += end;
+    return text;
+}
+
+// The registers of the portable line reader, and the constants it holds a
+// line against, as wires: a simulator loads a wire as cheaply as a register
+// (Icarus builds a wide literal anew at every use) and can fold it as a
+// literal (Verilator).  mem_word holds a line's digit values a byte per
+// character, each value in both halves of its byte (see write_line_reader).
+void write_line_registers() {
+    const long long chars = line_chars();
+    out_fmt(StdOut, "  reg\t[%lld*8:1]\tmem_line;\n", chars);
+    out_fmt(StdOut, "  reg\t[%lld:0]\t\tmem_word;\n", chars * 8 - 1);
+    out_fmt(StdOut, "  reg\t[%lld:0]\t\tmem_word_nb;\n", chars * 8 - 1);
+    struct Constant {
+        const char *name, *digit, *sep, *end;
+    };
+    static const Constant constants[] = {
+        {"mem_low4", "0f", "00", "00"},  // the low 4 bits of a digit
+        {"mem_bit0", "01", "00", "00"},  // bit 0 of a digit
+        {"mem_six", "06", "00", "00"},   // 6, which carries into bit 4 from 10 up
+        {"mem_case", "20", "00", "00"},  // the bit that makes a letter lower case
+        {"mem_zeros", "30", "5f", "0a"}, // the text of a line of 0 digits
+    };
+    for (const Constant &c : constants)
+        out_fmt(StdOut, "  wire\t[%lld*8:1]\t%s = %lld'h%s;\n", chars, c.name, chars * 8,
+                line_bytes(c.digit, c.sep, c.end).c_str());
 }
 
 void section_head(const char *title) {
@@ -104,13 +131,11 @@ void write_declarations(bool portable) {
                     "  integer\t\tdrv_errors;\n"
                     "  integer\t\tread_value;\n");
     out_str(StdOut, portable ? "  reg\t[256*8:1]\tfilename;\n" : "  reg\t[1:256*8]\tfilename;\n");
-    out_fmt(StdOut, "  reg\t[%d:0]\t\tmem_word;\n", wrap_int(MemWidth - 1LL));
-    out_fmt(StdOut, "  reg\t[%d:0]\t\tmem_word_nb;\n", wrap_int(MemWidth - 1LL));
     if (portable) {
-        const MemLayout m = mem_layout();
-        out_fmt(StdOut, "  reg\t[%lld*8:1]\tmem_line;\n", m.line_chars);
-        out_fmt(StdOut, "  reg\t[%lld*8:1]\tmem_digits;\n", m.word_digits);
-        out_str(StdOut, "  integer\t\tmem_line_num;\n");
+        write_line_registers();
+    } else {
+        out_fmt(StdOut, "  reg\t[%d:0]\t\tmem_word;\n", wrap_int(MemWidth - 1LL));
+        out_fmt(StdOut, "  reg\t[%d:0]\t\tmem_word_nb;\n", wrap_int(MemWidth - 1LL));
     }
     out_str(StdOut, "  event\t\tEndVectors;\n\n");
 }
@@ -169,85 +194,85 @@ void write_portable_loader() {
                     "    end\n"
                     "  end\n"
                     "  initial drv_adrs = 0;\n"
-                    "  initial drv_errors = 0;\n"
-                    "  initial mem_line_num = 0;\n");
+                    "  initial drv_errors = 0;\n");
 }
 
-// One memory-file line into mem_word; read_value becomes -1 after the last.
-// A line is taken only when it is exactly the text of the word it gives:
-// every digit position holds a hexadecimal digit (the bytes at those
-// positions are at least 0x20 and, with 0x20 added, the lower-case digit
-// that %h writes back), every separator an underscore, a newline at the end
-// (the last line may lack it).  Anything else ends the run; only then does
-// a loop over the characters find out which fault it was (the zero bytes
-// above a short line are no characters of it).
-void write_line_reader() {
-    const MemLayout m = mem_layout();
-    const long long chars = m.line_chars;
+// The end of the memory file, or a line of another length than the layout's
+// (read_value characters read): an empty file ends the run, the end of the
+// file ends the vectors (read_value -1), and a last line without its
+// newline gets one.  A line of any other length is left to the check.
+void write_end_of_file() {
+    const long long chars = line_chars();
     section_head("  //  Read Vector File\n");
-    out_str(StdOut, "  task read_mem_line;\n"
+    out_str(StdOut, "  task end_of_mem_file;\n"
+                    "  begin\n"
+                    "    if (read_value == 0)\n"
+                    "    begin\n"
+                    "      if (drv_adrs == 0)\n"
+                    "      begin\n"
+                    "        $write(\"ERROR: %0s: an empty memory file holds no vectors to check"
+                    "\\n\", filename);\n"
+                    "        $fatal(1, \"no vectors to check\");\n"
+                    "      end\n"
+                    "      read_value = -1;\n"
+                    "    end\n");
+    // A line of no fields is its newline alone: nothing to add it to.
+    if (chars > 1) {
+        out_fmt(StdOut, "    else if (read_value == %lld && $feof(fp) != 0)\n", chars - 1);
+        out_fmt(StdOut, "      mem_line = {mem_line[%lld*8:1], 8'h0a};\n", chars - 1);
+    }
+    out_str(StdOut, "  end\n"
+                    "  endtask\n");
+}
+
+// One memory-file line into mem_word, at each rising edge: one $fgets, then
+// plain expressions on the whole line, a byte per character, so that a
+// simulator runs a few wide operations and no loop.  A character c at a
+// digit position gives the value v = (c & 15) + 9 * c[6] ('0'-'9' 0-9,
+// 'a'-'f' and 'A'-'F' 10-15); times 17, the line holds v in both halves of
+// the character's byte, so the two digits of a byte of a field lie side by
+// side across two bytes (see field_bits).  The line is taken only when its
+// values written back as digits ('0' + v, 'a' - 10 + v) are the line
+// itself, upper-case letters taken as lower case, with an underscore after
+// every field and the newline at the end: no other character survives that
+// round trip, and where one stands the bytes below it are whole digits, so
+// no carry reaches it.  read_value becomes -1 after the last line.
+void write_line_reader() {
+    const long long chars = line_chars();
+    out_str(StdOut, "    read_value = $fgets(mem_line, fp);\n");
+    out_fmt(StdOut, "    if (read_value != %lld)\n", chars);
+    out_str(StdOut,
+            "      end_of_mem_file;\n"
+            "    if (read_value != -1)\n"
+            "    begin\n"
+            "      mem_word = ((mem_line & mem_low4) + ((mem_line >> 6) & mem_bit0) * 9) * 17;\n"
+            "      if ((mem_line | ((mem_line >> 1) & mem_case)) !==\n"
+            "          ((mem_word & mem_low4) + mem_zeros +\n"
+            "           (((((mem_word & mem_low4) + mem_six) >> 4) & mem_bit0) * 39)))\n"
+            "        bad_mem_line;\n"
+            "    end\n");
+}
+
+// The end of a run on a line that the reader refused: a loop over the
+// characters finds out which fault it was (the zero bytes above a short
+// line are no characters of it).
+void write_bad_line_report() {
+    const long long chars = line_chars();
+    out_str(StdOut, "  task bad_mem_line;\n"
                     "    integer i;\n"
                     "    reg bad_char;\n"
                     "  begin\n"
-                    "    mem_line = 0;\n"
-                    "    read_value = $fgets(mem_line, fp);\n");
-    out_fmt(StdOut, "    if (read_value == %lld && $feof(fp) != 0)\n", chars - 1);
-    out_fmt(StdOut, "      mem_line = {mem_line[%lld*8:1], 8'h0a};\n", chars - 1);
-    out_str(StdOut,
-            "    if (read_value == 0)\n"
-            "    begin\n"
-            "      if (mem_line_num == 0)\n"
-            "      begin\n"
-            "        $write(\"ERROR: %0s: an empty memory file holds no vectors to check\\n\", "
-            "filename);\n"
-            "        $fatal(1, \"no vectors to check\");\n"
-            "      end\n"
-            "      read_value = -1;\n"
-            "    end\n"
-            "    else\n"
-            "    begin\n"
-            "      mem_line_num = mem_line_num + 1;\n"
-            "      read_value = $sscanf(mem_line, \"%h\", mem_word);\n"
-            "      $sformat(mem_digits, \"%h\", mem_word);\n");
-    // 0x20 at each digit position of the line, 0 at the underscores and the
-    // newline.
-    std::string mask;
-    std::string text = "{";
-    long long digit = 0;
-    for (int i = 0; i < nSigs; i++) {
-        const long long n = slot_width(Signal[i]) / 4;
-        for (long long k = 0; k < n; k++)
-            mask += "20";
-        mask += "00";
-        char slice[64];
-        const long long rest = m.digits - digit; // digits from this field to the line's end
-        snprintf(slice, sizeof slice, "mem_digits[%lld:%lld], \"_\", ", rest * 8,
-                 (rest - n) * 8 + 1);
-        text += slice;
-        digit += n;
-    }
-    mask += "00";
-    text += "8'h0a}";
-    out_fmt(StdOut,
-            "      if ((^mem_word === 1'bx) ||\n"
-            "          (((mem_line | (mem_line >> 1) | (mem_line >> 2)) & %lld'h%s) !== "
-            "%lld'h%s) ||\n"
-            "          ((mem_line | %lld'h%s) !== %s))\n",
-            chars * 8, mask.c_str(), chars * 8, mask.c_str(), chars * 8, mask.c_str(),
-            text.c_str());
-    out_str(StdOut, "      begin\n"
-                    "        bad_char = 0;\n");
-    out_fmt(StdOut, "        for (i = %lld; i > 1; i = i - 1)\n", chars);
-    out_str(StdOut,
-            "          if (!((mem_line[i*8 -: 8] >= \"0\" && mem_line[i*8 -: 8] <= \"9\") ||\n"
-            "                ((mem_line[i*8 -: 8] | 8'h20) >= \"a\" && (mem_line[i*8 -: 8] | "
-            "8'h20) <= \"f\") ||\n"
-            "                mem_line[i*8 -: 8] == \"_\" || mem_line[i*8 -: 8] == 8'h00))\n"
-            "            bad_char = 1;\n"
-            "        if (bad_char == 1)\n"
-            "          $write(\"ERROR: %0s line %0d: a character that is not a hexadecimal "
-            "digit\\n\", filename, mem_line_num);\n"
-            "        else\n");
+                    "    bad_char = 0;\n");
+    out_fmt(StdOut, "    for (i = %lld; i > 1; i = i - 1)\n", chars);
+    out_str(StdOut, "      if (!((mem_line[i*8 -: 8] >= \"0\" && mem_line[i*8 -: 8] <= \"9\") ||\n"
+                    "            ((mem_line[i*8 -: 8] | 8'h20) >= \"a\" && (mem_line[i*8 -: 8] | "
+                    "8'h20) <= \"f\") ||\n"
+                    "            mem_line[i*8 -: 8] == \"_\" || mem_line[i*8 -: 8] == 8'h00))\n"
+                    "        bad_char = 1;\n"
+                    "    if (bad_char == 1)\n"
+                    "      $write(\"ERROR: %0s line %0d: a character that is not a hexadecimal "
+                    "digit\\n\", filename, drv_adrs + 1);\n"
+                    "    else\n");
     std::string digits;
     for (int i = 0; i < nSigs; i++) {
         char d[24];
@@ -255,12 +280,10 @@ void write_line_reader() {
         digits += d;
     }
     out_fmt(StdOut,
-            "          $write(\"ERROR: %%0s line %%0d: not the layout of the memory file: %d "
-            "fields of%s digits, each followed by _\\n\", filename, mem_line_num);\n",
+            "      $write(\"ERROR: %%0s line %%0d: not the layout of the memory file: %d "
+            "fields of%s digits, each followed by _\\n\", filename, drv_adrs + 1);\n",
             nSigs, digits.c_str());
-    out_str(StdOut, "        $fatal(1, \"no vectors to check\");\n"
-                    "      end\n"
-                    "    end\n"
+    out_str(StdOut, "    $fatal(1, \"no vectors to check\");\n"
                     "  end\n"
                     "  endtask\n");
 }
@@ -278,43 +301,94 @@ void write_clocks() {
     }
 }
 
+// Where a signal's field lies in the memory word, for a pass over the
+// signals from the last declared: its lowest bit in the plug-in's word, and
+// in the portable one (a byte per character of the line, byte 0 the
+// newline) the byte of its last digit.
+struct FieldPos {
+    long long bit_pos = 0;
+    long long byte_low = 2;
+};
+
+void advance(FieldPos &pos, const SigDef &s) {
+    pos.bit_pos += slot_width(s);
+    pos.byte_low += slot_width(s) / 4 + 1;
+}
+
+// The bits of a signal's field in `word` (mem_word or mem_word_nb) as a
+// Verilog expression: word[H:L] for a bus and word[L] for a single bit in
+// the plug-in's word.  In the portable word the value of digit j (0 the
+// last) stands in the high half of its byte and the low half of the byte
+// above, so bits 8 * j + 4 up take digits j and j + 1 at once: a field is
+// one part-select for up to two digits, else a concatenation of one per
+// two digits.
+std::string field_bits(const char *word, const SigDef &s, const FieldPos &pos, bool portable) {
+    char text[96];
+    if (!portable) {
+        const int low = wrap_int(pos.bit_pos);
+        if (is_bus(s))
+            snprintf(text, sizeof text, "%s[%d:%d]", word, wrap_int(pos.bit_pos + s.size - 1), low);
+        else
+            snprintf(text, sizeof text, "%s[%d]", word, low);
+        return text;
+    }
+    const long long size = is_bus(s) ? s.size : 1;
+    const long long digits = slot_width(s) / 4;
+    if (size == 1 || size < 1 || digits < 1) {
+        const long long low = pos.byte_low * 8 + 4;
+        if (size == 1)
+            snprintf(text, sizeof text, "%s[%lld]", word, low);
+        else
+            snprintf(text, sizeof text, "%s[%lld:%lld]", word, low + size - 1, low);
+        return text;
+    }
+    std::string pieces;
+    int count = 0;
+    for (long long j = 0; 4 * j < size && j < digits; j += 2, count++) {
+        const long long bits = std::min(j + 1 < digits ? 8LL : 4LL, size - 4 * j);
+        const long long low = (pos.byte_low + j) * 8 + 4;
+        if (bits == 1)
+            snprintf(text, sizeof text, "%s[%lld]", word, low);
+        else
+            snprintf(text, sizeof text, "%s[%lld:%lld]", word, low + bits - 1, low);
+        pieces = count == 0 ? std::string(text) : std::string(text) + ", " + pieces;
+    }
+    return count == 1 ? pieces : "{" + pieces + "}";
+}
+
 // Inputs, valid registers and the driven side of bidirectional lines take
 // their bits from the word just read.
-void write_apply() {
-    long long bit_pos = 0;
+void write_apply(bool portable) {
+    FieldPos pos;
     for (int i = nSigs - 1; i >= 0; i--) {
         const SigDef &s = Signal[i];
         if (s.type != VDRV_OUTPUT) {
             const char *suffix = s.type == VDRV_BIDIR ? "_t" : "";
-            int low = wrap_int(bit_pos);
+            const std::string bits = field_bits("mem_word", s, pos, portable);
             if (is_bus(s))
-                out_fmt(StdOut, "    %s%s[%d:%d] <= mem_word[%d:%d];\n", s.sig_name, suffix, s.msb,
-                        s.lsb, wrap_int(bit_pos + s.size - 1), low);
+                out_fmt(StdOut, "    %s%s[%d:%d] <= %s;\n", s.sig_name, suffix, s.msb, s.lsb,
+                        bits.c_str());
             else
-                out_fmt(StdOut, "    %s%s <= mem_word[%d];\n", s.sig_name, suffix, low);
+                out_fmt(StdOut, "    %s%s <= %s;\n", s.sig_name, suffix, bits.c_str());
         }
-        bit_pos += slot_width(s);
+        advance(pos, s);
     }
 }
 
-// The compare of one output or bidirectional signal against its bits
-// [high:low] of the previous word.  The condition is the mismatch, and
-// while a bidirectional line is driven by the device its enable, and with a
-// valid signal that valid.  The report of a plain single-bit output is
-// spaced a little differently from the others: simulation logs are
-// compared against it.
-void write_compare(const SigDef &s, int high, int low) {
+// The compare of one output or bidirectional signal against its bits of
+// the previous word (`word`).  The condition is the mismatch, and while a
+// bidirectional line is driven by the device its enable, and with a valid
+// signal that valid.  The report of a plain single-bit output is spaced a
+// little differently from the others: simulation logs are compared against
+// it.
+void write_compare(const SigDef &s, const char *word) {
     const bool bidir = s.type == VDRV_BIDIR;
     const bool bus = is_bus(s);
     char ref[NameLen + 32];
-    char word[48];
-    if (bus) {
+    if (bus)
         snprintf(ref, sizeof ref, "%s[%d:%d]", s.sig_name, s.msb, s.lsb);
-        snprintf(word, sizeof word, "mem_word_nb[%d:%d]", high, low);
-    } else {
+    else
         snprintf(ref, sizeof ref, "%s", s.sig_name);
-        snprintf(word, sizeof word, "mem_word_nb[%d]", low);
-    }
     if (!bidir && !s.valid) {
         out_fmt(StdOut, "      if(%s !== %s)\n", ref, word);
     } else {
@@ -337,15 +411,15 @@ void write_compare(const SigDef &s, int high, int low) {
 // Outputs, and bidirectional lines while the device drives them, are
 // compared against the word read at the previous edge (mem_word_nb).  The
 // first edge has no previous word: the compares wait for the second.
-void write_compares() {
+void write_compares(bool portable) {
     out_str(StdOut, "    if (drv_adrs > 0)\n"
                     "    begin\n");
-    long long bit_pos = 0;
+    FieldPos pos;
     for (int i = nSigs - 1; i >= 0; i--) {
         const SigDef &s = Signal[i];
         if (s.type == VDRV_OUTPUT || s.type == VDRV_BIDIR)
-            write_compare(s, wrap_int(bit_pos + s.size - 1), wrap_int(bit_pos));
-        bit_pos += slot_width(s);
+            write_compare(s, field_bits("mem_word_nb", s, pos, portable).c_str());
+        advance(pos, s);
     }
     out_str(StdOut, "    end\n");
 }
@@ -354,17 +428,19 @@ void write_run_test(bool portable) {
     section_head("  //  Run Test\n");
     out_fmt(StdOut, "  always @(posedge %s)\n", Clock[0].sig_name);
     out_str(StdOut, "  begin\n");
-    out_str(StdOut,
-            portable ? "    read_mem_line;\n" : "    read_value = $read_mem_file(fp, mem_word);\n");
+    if (portable)
+        write_line_reader();
+    else
+        out_str(StdOut, "    read_value = $read_mem_file(fp, mem_word);\n");
     out_str(StdOut, "    mem_word_nb <= mem_word;\n"
                     "    //\n"
                     "    //  Apply Vectors\n"
                     "    //\n");
-    write_apply();
+    write_apply(portable);
     out_str(StdOut, "    //\n"
                     "    //  Compare Outputs\n"
                     "    //\n");
-    write_compares();
+    write_compares(portable);
     out_str(StdOut, "    drv_adrs = drv_adrs + 1;\n"
                     "    if (read_value == -1)\n"
                     "    begin\n"
@@ -389,7 +465,8 @@ void write_module(const char *prog, bool portable) {
     write_assigns(portable);
     if (portable) {
         write_portable_loader();
-        write_line_reader();
+        write_end_of_file();
+        write_bad_line_report();
     } else {
         write_loader();
     }

@@ -22,7 +22,8 @@
  * that the driver ends its vectors.  A file that ends at a line end is read
  * to that end, whether or not its last line has a newline: the lines it
  * holds are whole.  Open files live in the table `mem_files`; a handle is
- * its index plus 1; they are closed when the simulation ends.
+ * its index plus 1; they are closed when the simulation ends.  Each call
+ * site keeps its argument handles from compile time (struct call_site).
  *
  * Load with "iverilog -L DIR -m vecdrive" and "vvp -M DIR -m vecdrive": the
  * compiler needs the plug-in too, to know that the functions return an
@@ -50,6 +51,17 @@ struct mem_file {
 };
 
 static struct mem_file mem_files[MAX_MEM_FILES];
+
+/* What a call site's arguments are, found once when the design is compiled
+ * and kept with the call (vpi_put_userdata): a read per clock edge then
+ * neither walks the argument list nor asks for the sizes again. */
+struct call_site {
+    vpiHandle args[2];
+    int sizes[2];           /* bits of each argument */
+    struct call_site *next; /* every call site, freed at the end */
+};
+
+static struct call_site *call_sites;
 
 static PLI_INT32 int_size(PLI_BYTE8 *user_data) {
     (void)user_data;
@@ -108,6 +120,8 @@ static PLI_INT32 check_call(PLI_BYTE8 *user_data) {
     const char *shape = fn->shape;
     vpiHandle call = vpi_handle(vpiSysTfCall, NULL);
     vpiHandle args[2] = {NULL, NULL};
+    struct call_site *site;
+    int bad = 0;
     int want = (int)strlen(shape);
     int n = get_args(call, args, 2);
     int i;
@@ -120,8 +134,31 @@ static PLI_INT32 check_call(PLI_BYTE8 *user_data) {
         if (shape[i] == 'r' && !is_reg(args[i])) {
             report(call, fn, "argument %d must be a register", i + 1);
             finish_failed();
+            bad = 1;
         }
+    if (bad) return 0;
+    site = calloc(1, sizeof *site);
+    if (site == NULL) return 0; /* the call finds its arguments itself */
+    for (i = 0; i < want; i++) {
+        site->args[i] = args[i];
+        site->sizes[i] = (int)vpi_get(vpiSize, args[i]);
+    }
+    site->next = call_sites;
+    call_sites = site;
+    vpi_put_userdata(call, site);
     return 0;
+}
+
+/* The arguments of a call: those found at compile time, else (no memory
+ * was left for them then) looked up now into *spare. */
+static struct call_site *get_call_site(vpiHandle call, struct call_site *spare) {
+    struct call_site *site = (struct call_site *)vpi_get_userdata(call);
+    int i, n;
+    if (site != NULL) return site;
+    n = get_args(call, spare->args, 2);
+    for (i = 0; i < n && i < 2; i++)
+        spare->sizes[i] = (int)vpi_get(vpiSize, spare->args[i]);
+    return spare;
 }
 
 static void put_result(vpiHandle call, int v) {
@@ -224,9 +261,9 @@ static int hex_value(int c) {
 
 /* The open file that a handle names, or NULL for anything else (x or z
  * bits, 0, a number never handed out, a closed file). */
-static struct mem_file *get_mem_file(vpiHandle h) {
+static struct mem_file *get_mem_file(vpiHandle h, int size) {
     s_vpi_value val;
-    int i, words = (vpi_get(vpiSize, h) + 31) / 32;
+    int i, words = (size + 31) / 32;
     val.format = vpiVectorVal;
     vpi_get_value(h, &val);
     for (i = 0; i < words; i++)
@@ -338,9 +375,10 @@ static void parse_line(struct mem_file *mf, const char *text, size_t len, int wi
     }
 }
 
-/* Reads the next line of a memory file into the register `word`.  Returns
+/* Reads the next line of a memory file into the register `word` of `width`
+ * bits.  Returns
  * 0, or -1 at the end of the file or on a fault, which f then describes. */
-static int read_word(struct mem_file *mf, vpiHandle word, struct fault *f) {
+static int read_word(struct mem_file *mf, vpiHandle word, int width, struct fault *f) {
     ssize_t got;
     size_t len;
     s_vpi_value val;
@@ -356,7 +394,7 @@ static int read_word(struct mem_file *mf, vpiHandle word, struct fault *f) {
     mf->line++;
     len = text_length(mf->text, (size_t)got);
     check_layout(mf, mf->text, len, f);
-    if (f->text[0] == '\0') parse_line(mf, mf->text, len, vpi_get(vpiSize, word), f);
+    if (f->text[0] == '\0') parse_line(mf, mf->text, len, width, f);
     if (f->text[0] != '\0') {
         char what[sizeof f->text];
         memcpy(what, f->text, sizeof what);
@@ -372,16 +410,16 @@ static int read_word(struct mem_file *mf, vpiHandle word, struct fault *f) {
 static PLI_INT32 read_mem_file(PLI_BYTE8 *user_data) {
     const struct function *fn = (const struct function *)user_data;
     vpiHandle call = vpi_handle(vpiSysTfCall, NULL);
-    vpiHandle args[2] = {NULL, NULL};
+    struct call_site spare = {{NULL, NULL}, {0, 0}, NULL};
+    struct call_site *site = get_call_site(call, &spare);
     struct fault f = {""};
     struct mem_file *mf;
     int result = -1;
-    get_args(call, args, 2);
-    mf = get_mem_file(args[0]);
+    mf = get_mem_file(site->args[0], site->sizes[0]);
     if (mf == NULL)
         set_fault(&f, "no open memory file behind this handle");
     else
-        result = read_word(mf, args[1], &f);
+        result = read_word(mf, site->args[1], site->sizes[1], &f);
     if (f.text[0] != '\0') {
         report(call, fn, "%s", f.text);
         finish_failed();
@@ -403,6 +441,11 @@ static PLI_INT32 close_mem_files(p_cb_data cb) {
         free(mf->layout);
         free(mf->vec);
         memset(mf, 0, sizeof *mf);
+    }
+    while (call_sites != NULL) {
+        struct call_site *next = call_sites->next;
+        free(call_sites);
+        call_sites = next;
     }
     return 0;
 }
