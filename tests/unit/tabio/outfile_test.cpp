@@ -48,6 +48,7 @@ class OutfileTest : public ::testing::Test {
     }
     std::string path(const char *name) const { return dir_ + "/" + name; }
     void concurrent_runs(bool linked);
+    void three_outputs_ending(bool commit_each, int ending) const;
     // The names in the folder, sorted: shows any temporary file left behind.
     std::vector<std::string> names(const std::string &sub = "") const {
         std::vector<std::string> v;
@@ -197,93 +198,69 @@ TEST_P(OutfileTempKinds, ExistingFileKeepsItsModeAndIsReplacedWhole) {
     EXPECT_EQ(names(), std::vector<std::string>{"old.out"});
 }
 
-// A file committed during the run is put back when the run still fails
-// afterwards (a later output, a write to standard output, a signal): the
-// earlier file with its inode and links, none where there was none.  Only
-// status 0 keeps the new files, and nothing is left beside them.
-TEST_P(OutfileTempKinds, ACommitIsUndoneWhenTheRunFailsAfterIt) {
+// Three outputs in one forked run: an existing file (renamed over), a new
+// file, and a file with a second hard link (copied in place), each
+// committed at once when `commit_each`, else left to the exit handler; the
+// run then ends with `ending` (an exit status, or minus a signal).  Only
+// status 0 keeps the outputs; any other ending leaves the existing files as
+// they were (content, inode, links, owner, mode), creates no new one and
+// leaves nothing beside them.
+void OutfileTest::three_outputs_ending(bool commit_each, int ending) const {
+    SCOPED_TRACE(ending);
     std::string old = path("old.out"), fresh = path("fresh.out"), linked = path("linked.out");
-    for (int ending : {1, 911, -SIGPIPE, -SIGTERM, 0}) {
-        SCOPED_TRACE(ending);
-        write_file(old, "earlier run\n", 0640);
-        write_file(linked, "linked earlier\n");
-        unlink((linked + ".2").c_str());
-        ASSERT_EQ(link(linked.c_str(), (linked + ".2").c_str()), 0);
-        unlink(fresh.c_str());
-        Identity before = identity(old), before_linked = identity(linked);
-        int status = forked([&] {
-            for (const std::string &p : {old, fresh, linked}) {
-                int fd = outfile_open(p.c_str());
-                if (fd < 0 || !write_all(fd, "the new output\n")) return 100;
-                if (outfile_commit(fd) != 0) return 101;
-                close(fd);
-                if (read_file(p) != "the new output\n") return 102;
-            }
-            if (read_file(linked + ".2") != "the new output\n") return 103;
-            if (ending < 0) kill(getpid(), -ending);
-            return ending;
-        });
-        if (ending < 0) {
-            ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-            EXPECT_EQ(WTERMSIG(status), -ending);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-            EXPECT_EQ(WEXITSTATUS(status), ending & 255);
+    write_file(old, "earlier run\n", 0640);
+    write_file(linked, "linked earlier\n");
+    unlink((linked + ".2").c_str());
+    ASSERT_EQ(link(linked.c_str(), (linked + ".2").c_str()), 0);
+    unlink(fresh.c_str());
+    Identity before = identity(old), before_linked = identity(linked);
+    int status = forked([&] {
+        for (const std::string &p : {old, fresh, linked}) {
+            int fd = outfile_open(p.c_str());
+            if (fd < 0 || !write_all(fd, "the new output\n")) return 100;
+            if (!commit_each) continue;
+            if (outfile_commit(fd) != 0) return 101;
+            close(fd);
+            if (read_file(p) != "the new output\n") return 102;
         }
-        if (ending == 0) {
-            EXPECT_EQ(read_file(old), "the new output\n");
-            EXPECT_EQ(read_file(fresh), "the new output\n");
-            EXPECT_EQ(read_file(linked + ".2"), "the new output\n");
-            EXPECT_EQ(identity(linked), before_linked);
-            EXPECT_EQ(names(), (std::vector<std::string>{"fresh.out", "linked.out", "linked.out.2",
-                                                         "old.out"}));
-        } else {
-            EXPECT_EQ(read_file(old), "earlier run\n");
-            EXPECT_EQ(identity(old), before);
-            EXPECT_EQ(read_file(linked + ".2"), "linked earlier\n");
-            EXPECT_EQ(identity(linked), before_linked);
-            EXPECT_EQ(names(), (std::vector<std::string>{"linked.out", "linked.out.2", "old.out"}));
-        }
+        if (ending < 0) kill(getpid(), -ending);
+        return ending;
+    });
+    if (ending < 0) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), -ending);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), ending & 255);
+    }
+    if (ending == 0) {
+        EXPECT_EQ(read_file(old), "the new output\n");
+        EXPECT_EQ(read_file(fresh), "the new output\n");
+        EXPECT_EQ(read_file(linked + ".2"), "the new output\n") << "the other name too";
+        EXPECT_EQ(identity(linked), before_linked) << "copied in place";
+        EXPECT_EQ(names(),
+                  (std::vector<std::string>{"fresh.out", "linked.out", "linked.out.2", "old.out"}));
+    } else {
+        EXPECT_EQ(read_file(old), "earlier run\n");
+        EXPECT_EQ(identity(old), before);
+        EXPECT_EQ(read_file(linked + ".2"), "linked earlier\n");
+        EXPECT_EQ(identity(linked), before_linked);
+        EXPECT_EQ(names(), (std::vector<std::string>{"linked.out", "linked.out.2", "old.out"}));
     }
 }
 
-// Only status 0 puts the output in place; any other status leaves an
-// existing file as it was (content, inode, links, owner, mode) and creates
-// no new one, whichever way the file would have been placed.
+// Only status 0 puts the output in place, whichever way the file would
+// have been placed.
 TEST_P(OutfileTempKinds, OnlyASuccessfulExitPutsTheOutputInPlace) {
-    std::string old = path("old.out"), fresh = path("fresh.out"), linked = path("linked.out");
-    for (int code : {1, 2, 911, 255, 0}) {
-        SCOPED_TRACE(code);
-        write_file(old, "earlier run\n", 0640);
-        write_file(linked, "linked earlier\n");
-        unlink((linked + ".2").c_str());
-        ASSERT_EQ(link(linked.c_str(), (linked + ".2").c_str()), 0);
-        unlink(fresh.c_str());
-        Identity before = identity(old), before_linked = identity(linked);
-        int status = forked([&] {
-            for (const std::string &p : {old, fresh, linked}) {
-                int fd = outfile_open(p.c_str());
-                if (fd < 0 || !write_all(fd, "the new output\n")) return 100;
-            }
-            return code;
-        });
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), code & 255);
-        if (code == 0) {
-            EXPECT_EQ(read_file(old), "the new output\n");
-            EXPECT_EQ(read_file(fresh), "the new output\n");
-            EXPECT_EQ(read_file(linked + ".2"), "the new output\n") << "the other name too";
-            EXPECT_EQ(identity(linked), before_linked) << "copied in place";
-            EXPECT_EQ(names(), (std::vector<std::string>{"fresh.out", "linked.out", "linked.out.2",
-                                                         "old.out"}));
-        } else {
-            EXPECT_EQ(read_file(old), "earlier run\n");
-            EXPECT_EQ(identity(old), before);
-            EXPECT_EQ(read_file(linked), "linked earlier\n");
-            EXPECT_EQ(identity(linked), before_linked);
-            EXPECT_EQ(names(), (std::vector<std::string>{"linked.out", "linked.out.2", "old.out"}));
-        }
-    }
+    for (int code : {1, 2, 911, 255, 0})
+        three_outputs_ending(false, code);
+}
+
+// A file committed during the run is put back when the run still fails
+// afterwards (a later output, a write to standard output, a signal).
+TEST_P(OutfileTempKinds, ACommitIsUndoneWhenTheRunFailsAfterIt) {
+    for (int ending : {1, 911, -SIGPIPE, -SIGTERM, 0})
+        three_outputs_ending(true, ending);
 }
 
 // A run killed by each cleanup signal, midway through its output, leaves
