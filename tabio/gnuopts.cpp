@@ -40,8 +40,8 @@ void print_help(const GnuOptions &info) {
 // the next argument as its value?
 bool takes_next(const char *arg, const char *with_value) {
     for (const char *p = arg + 1; *p; ++p) {
-        const char *spec = std::strchr(with_value, *p);
-        if (*p != ':' && spec && spec[1] == ':') return p[1] == '\0';
+        const char *letter = std::strchr(with_value, *p);
+        if (*p != ':' && letter && letter[1] == ':') return p[1] == '\0';
     }
     return false;
 }
