@@ -76,7 +76,7 @@ class CleanupSignalsBlocked {
     sigset_t saved_;
 };
 
-int copy_fd(int from, int to);
+int copy_into(int from, const char *path);
 void forget_earlier(PendingFile &p);
 
 // Puts the earlier file of a committed one back, where the file is still
@@ -88,11 +88,7 @@ void put_back(PendingFile &p) {
         if (p.earlier_path[0] != '\0') {
             if (rename(p.earlier_path, p.final_path) == 0) p.earlier_path[0] = '\0';
         } else if (p.earlier_fd >= 0) {
-            int to = open(p.final_path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-            if (to >= 0) {
-                copy_fd(p.earlier_fd, to);
-                close(to);
-            }
+            copy_into(p.earlier_fd, p.final_path);
         } else if (p.created) {
             unlink(p.final_path);
         }
@@ -422,7 +418,8 @@ int copy_fd(int from, int to) {
     return err;
 }
 
-// Copies the whole output held by `from` into the existing file `path`.
+// Copies the whole output held by `from` into the existing file `path`
+// (only system calls: the signal handlers use it too).
 int copy_into(int from, const char *path) {
     int to = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (to < 0) return errno;
