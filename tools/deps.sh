@@ -4,8 +4,9 @@
 # arguments (the benchmark and fuzz targets add theirs).
 set -euo pipefail
 
+# gtkwave: vcd2fst and fst2vcd read back every waveform vecstep -w writes.
 packages=(g++ make cmake ninja-build flex byacc libgtest-dev iverilog verilator mandoc python3
-  vim "$@")
+  vim gtkwave "$@")
 
 missing=()
 for p in "${packages[@]}"; do
