@@ -90,6 +90,7 @@ int main(int argc, char **argv) {
     cmd_open_outputs();
     cmd_open_table(table);
 
+    front_begin(DriveDialect, DriveWriter);
     yyparse();
     table_close();
     check_qualifier_names();

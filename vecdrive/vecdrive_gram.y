@@ -1,12 +1,13 @@
 %{
 /* Grammar of the vecdrive dialect of the vector table.  The actions only
- * pick values off the stack and call the named routines of
- * vecdrive_decl.cpp (declarations) and vecdrive_rows.cpp (vector rows).
+ * pick values off the stack and call the steps of the table front end
+ * (front.h) or the named routines of vecdrive_decl.cpp (declarations) and
+ * vecdrive_rows.cpp (vector rows).
  *
- * A declaration line fills the slot Signal[nSigs] (a clock line also
- * Clock[nClocks]) and is committed by the action of `line: statement EOL`;
- * a vector row collects its field texts and is written to the memory file
- * by the action of `line: vector EOL`.
+ * A declaration line fills the front end's record, which the action of
+ * `line: statement EOL` commits to Signal[nSigs] (a clock line to
+ * Clock[nClocks]); a vector row collects its field texts and is written to
+ * the memory file by the action of `line: vector EOL`.
  *
  * Error recovery: `error` is accepted only at the start of a line.  After
  * it, both `statement: error` and `vector: error` are possible, so the
@@ -20,7 +21,7 @@
  * order of the productions. */
 #include "vecdrive.h"
 
-static void yyerror(const char *) { report_syntax_error(); }
+static void yyerror(const char *msg) { syntax_error(msg); }
 %}
 
 %token COLON EOL LBRACKET RBRACKET LPAREN RPAREN PERCENT QUOTE
@@ -40,8 +41,8 @@ table_file
 
 line
     : EOL                   { empty_line(); }
-    | statement EOL         { end_statement_line(); }
-    | vector EOL            { end_vector_line(); }
+    | statement EOL         { decl_line_end(); }
+    | vector EOL            { end_row(); }
     ;
 
 statement
@@ -49,47 +50,47 @@ statement
     | output_decl
     | bidir_decl
     | valid_decl
-    | clock_decl            { ClkSig = 1; }
+    | clock_decl            { decl_is_clock(); }
     | error                 { bad_statement(); }
     ;
 
 input_decl
-    : signal_ref KW_I               { decl_kind(VDRV_INPUT); }
+    : signal_ref KW_I               { decl_kind(KindInput); }
     | input_decl KW_E INTEGER       { decl_edge(int_value(*$3)); }
-    | input_decl KW_V NAME          { set_valid_name($3->name); }
+    | input_decl KW_V NAME          { decl_valid($3->name); }
     ;
 
 output_decl
-    : signal_ref KW_O               { decl_kind(VDRV_OUTPUT); }
+    : signal_ref KW_O               { decl_kind(KindOutput); }
     | output_decl KW_S INTEGER      { decl_strobe(int_value(*$3)); }
-    | output_decl KW_V NAME         { set_valid_name($3->name); }
+    | output_decl KW_V NAME         { decl_valid($3->name); }
     ;
 
 bidir_decl
-    : signal_ref KW_B NAME INTEGER  { set_enable($3->name, int_value(*$4)); }
+    : signal_ref KW_B NAME INTEGER  { decl_enable($3->name, int_value(*$4)); }
     | bidir_decl KW_E INTEGER       { decl_edge(int_value(*$3)); }
     | bidir_decl KW_S INTEGER       { decl_strobe(int_value(*$3)); }
-    | bidir_decl KW_V NAME          { set_valid_name($3->name); }
+    | bidir_decl KW_V NAME          { decl_valid($3->name); }
     ;
 
 valid_decl
-    : signal_ref KW_V               { make_valid_signal(); }
+    : signal_ref KW_V               { decl_kind(KindValid); }
     | valid_decl KW_E INTEGER       { decl_edge(int_value(*$3)); }
     ;
 
 clock_decl
-    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN { start_clock(int_value(*$3), int_value(*$5)); }
-    | clock_decl INTEGER LPAREN INTEGER RPAREN      { add_clock_phase(int_value(*$2), int_value(*$4)); }
+    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN { decl_clock(int_value(*$3), int_value(*$5), false); }
+    | clock_decl INTEGER LPAREN INTEGER RPAREN      { decl_phase(int_value(*$2), int_value(*$4)); }
     ;
 
 signal_ref
-    : bus_ref               { begin_signal(true); }
-    | NAME                  { sig_ref_name($1->name); }
+    : bus_ref
+    | NAME                  { ref_wire($1->name); }
     ;
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                            { set_bus($1->name, int_value(*$3), int_value(*$5)); }
+                            { ref_bus($1->name, int_value(*$3), int_value(*$5)); }
     ;
 
 vector
@@ -99,8 +100,8 @@ vector
     ;
 
 vector_field
-    : INTEGER               { add_vector_field($1->name, (size_t)$1->len); }
-    | HEXNUM                { add_vector_field($1->name + 2, (size_t)$1->len - 2); }
+    : INTEGER               { take_field($1->name, (size_t)$1->len); }
+    | HEXNUM                { take_field($1->name + 2, (size_t)$1->len - 2); }
     ;
 
 %%

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "scale.h"
 #include "vecdrive.h"
 
 namespace {
@@ -72,9 +73,12 @@ void section_head(const char *title) {
 }
 
 // A phase time scaled by the single-precision ClkScale: the product formed
-// in double and truncated, clamped to the int range.
+// in double and truncated.  Every scaled time has been found to fit an int
+// before the module is written (check_scaled_clock_times).
 int scaled_phase_time(int time) {
-    return trunc_int(time * static_cast<double>(ClkScale));
+    int scaled = 0;
+    scaled_time_double(ClkScale, time, &scaled);
+    return scaled;
 }
 
 void write_ports() {
