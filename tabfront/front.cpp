@@ -60,9 +60,19 @@ void row_drop() {
 
 } // namespace
 
+// Every run starts the front end once; the unit tests start it afresh for
+// each case.
 void front_begin(const DialectPolicy &dialect, const FrontWriter &writer) {
     Dialect = &dialect;
     Writer = writer;
+    Lines = LineCounters{};
+    Work = SignalDecl{};
+    WorkClock = ClockDecl{};
+    VectorPhase = 0;
+    DeclaredSignals = DeclaredClocks = 0;
+    Row = RowState{};
+    CurEdge = CurStrobe = 0;
+    ClockLine = BadLine = false;
 }
 
 long long message_line() {

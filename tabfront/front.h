@@ -9,11 +9,12 @@
 // What the dialects do differently is read from the DialectPolicy the
 // converter passes to front_begin (dialect.h).
 //
-// Where state lives: everything here is the front end's own (front.cpp,
-// rows.cpp, lines.cpp) and changed only by the steps below, except that
-// a converter's grammar sets nothing directly.  A declaration line builds
-// the working record `Work`; it is not cleared between lines, so a line
-// that ends in error commits whatever the record holds, as it always has.
+// Where state lives: everything declared here is the front end's own
+// (front.cpp) and changed only by the steps below; the converters read it.
+// A declaration line builds the working record `Work`.  Only a committed
+// signal leaves a fresh record for the next line, so a line that ends in
+// error in the header commits whatever the record holds (the reference of
+// a clock line before it, say), as it always has.
 #pragma once
 
 #include <cstddef>
@@ -137,7 +138,8 @@ extern int VectorPhase;
 extern int DeclaredSignals;
 extern int DeclaredClocks;
 
-// Starts the front end for a dialect and a writer; before the first token.
+// Starts the front end afresh for a dialect and a writer; before the first
+// token.
 void front_begin(const DialectPolicy &dialect, const FrontWriter &writer);
 extern const DialectPolicy *Dialect;
 
