@@ -71,6 +71,7 @@ void front_begin(const DialectPolicy &dialect, const FrontWriter &writer) {
     VectorPhase = 0;
     DeclaredSignals = DeclaredClocks = 0;
     Row = RowState{};
+    if (dialect.early_rows) Row.fast_len = static_cast<size_t>(dialect.max_field);
     CurEdge = CurStrobe = 0;
     ClockLine = BadLine = false;
 }
@@ -248,6 +249,7 @@ void decl_line_end() {
 
 void header_end() {
     VectorPhase = 1;
+    Row.fast_len = static_cast<size_t>(Dialect->max_field);
 }
 
 // ---- rows ------------------------------------------------------------------------------

@@ -182,14 +182,29 @@ struct RowState {
     bool bad = false;         // its line had a syntax error: dropped at its end
     long long rows = 0;       // rows written so far
     long long first_line = 0; // true line of its first field
+    // Fields up to this length may take the inline path of row_field: the
+    // dialect's longest field text, 0 while no row may be read yet.
+    size_t fast_len = 0;
 };
 extern RowState Row;
 
 // A field of `len` characters (the whole token text) on true line `line`:
 // the index of the row slot its text goes to, or -1 where the row keeps no
-// text of it (counted only).  `signals` is the writer's count of declared
-// signals.  A field that is too long ends the run (DialectPolicy).
-int row_field(size_t len, long long line, int signals);
+// text of it (counted only).  `capacity` is the number of slots the writer
+// keeps.  A field that is too long ends the run (DialectPolicy).
+int row_field(size_t len, long long line, int capacity);
+// The same for the common field (not a row's first, kept, of a fitting
+// length, after the header), with no check left to make; -1 for any other,
+// which row_field must take.  Inline: it is most fields of a table.
+inline int row_field_fast(size_t len, int capacity) {
+    int at = Row.fields;
+    if (at > 0 && at < capacity && len <= Row.fast_len) {
+        Row.fields = at + 1;
+        return at;
+    }
+    return -1;
+}
+
 // The row line has ended: false when it was dropped (its line had a syntax
 // error), else true after the field count has been checked against the
 // header by the dialect's short-row rule.  The writer then completes and

@@ -58,6 +58,21 @@ void repeat_last_row(int from) {
     }
 }
 
+// Values are kept as written; `skip` drops the "0x" of a hexadecimal one.
+void keep_value(int at, const NameType &v, int skip) {
+    size_t len = static_cast<size_t>(v.len - skip);
+    Cur->len[at] = static_cast<int>(len);
+    put_text(Cur->text[at], v.name + skip, len); // last: the long copy is a tail call
+}
+
+// A field the front end checks first (row_field).  Positions past the last
+// possible signal are counted but not kept: the end of the row refuses
+// them.
+[[gnu::noinline]] void take_checked_field(const NameType &v, int skip) {
+    int at = row_field(static_cast<size_t>(v.len), v.line, MaxSignals);
+    if (at >= 0) keep_value(at, v, skip);
+}
+
 } // namespace
 
 // The table file goes to standard error until -o names a file; the program
@@ -80,16 +95,10 @@ void empty_line() {
     header_end();
 }
 
-// Values are kept as written; `skip` drops the "0x" of a hexadecimal one.
-// Positions past the last possible signal are counted but not kept: the
-// end of the row refuses them.
 void take_field(const NameType &v, int skip) {
-    int at = row_field(static_cast<size_t>(v.len), v.line, MaxSignals);
-    if (at >= 0) {
-        size_t len = static_cast<size_t>(v.len - skip);
-        Cur->len[at] = static_cast<int>(len);
-        put_text(Cur->text[at], v.name + skip, len); // last: the long copy is a tail call
-    }
+    int at = row_field_fast(static_cast<size_t>(v.len), MaxSignals);
+    if (at < 0) return take_checked_field(v, skip);
+    keep_value(at, v, skip);
 }
 
 // A row may leave out trailing values (they repeat the rows before) but
