@@ -87,11 +87,6 @@ void keep_field(int at, const char *text, size_t len) {
     Cur->start[at + 1] = static_cast<int>(end - Cur->text);
 }
 
-// A row's first field, one too long and one past the table.
-[[gnu::noinline]] int take_checked_field(size_t len) {
-    return row_field(len, Lines.token_line, MaxSignals);
-}
-
 } // namespace
 
 // The memory file goes to standard error until -o names a file; the module
@@ -111,11 +106,11 @@ void memory_file_open(const char *path) {
 // front end has checked its length; a field past the table is counted
 // only (the first row's check reports it).  `len` is the length of the
 // whole token text; `text` has PutTextBlock readable bytes (put_text).
-// Most fields take the front end's inline path (row_field_fast); the rest
-// its full check.
+// Most fields take the front end's inline path (row_field_fast); a row's
+// first field, one too long and one past the table its full check.
 void take_field(const char *text, size_t len) {
     int at = row_field_fast(len, MaxSignals);
-    if (at < 0) at = take_checked_field(len);
+    if (at < 0) at = row_field(len, Lines.token_line, MaxSignals);
     if (at >= 0) keep_field(at, text, len);
 }
 
