@@ -122,14 +122,14 @@ bit_ref
                                 { ref_bit($1->name, $3->ival); }
     ;
 
+/* The fields of a row, each taken by the row as soon as it is read.  Each
+   field is one reduction of the list itself (no production of its own for
+   a field): rows are most of a table, and every reduction costs. */
 vector
-    : vector_field
-    | vector vector_field
-    ;
-
-vector_field
     : VECDEC                    { take_field($1); }
     | HEXNUM                    { take_field($1); }
+    | vector VECDEC             { take_field($2); }
+    | vector HEXNUM             { take_field($2); }
     ;
 
 %%
