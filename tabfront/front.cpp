@@ -60,9 +60,20 @@ void row_drop() {
 
 } // namespace
 
+// Every run starts the front end once; the unit tests start it afresh for
+// each case.
 void front_begin(const DialectPolicy &dialect, const FrontWriter &writer) {
     Dialect = &dialect;
     Writer = writer;
+    Lines = LineCounters{};
+    Work = SignalDecl{};
+    WorkClock = ClockDecl{};
+    VectorPhase = 0;
+    DeclaredSignals = DeclaredClocks = 0;
+    Row = RowState{};
+    if (dialect.early_rows) Row.fast_len = static_cast<size_t>(dialect.max_field);
+    CurEdge = CurStrobe = 0;
+    ClockLine = BadLine = false;
 }
 
 long long message_line() {
@@ -238,6 +249,7 @@ void decl_line_end() {
 
 void header_end() {
     VectorPhase = 1;
+    Row.fast_len = static_cast<size_t>(Dialect->max_field);
 }
 
 // ---- rows ------------------------------------------------------------------------------

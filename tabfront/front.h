@@ -9,11 +9,12 @@
 // What the dialects do differently is read from the DialectPolicy the
 // converter passes to front_begin (dialect.h).
 //
-// Where state lives: everything here is the front end's own (front.cpp,
-// rows.cpp, lines.cpp) and changed only by the steps below, except that
-// a converter's grammar sets nothing directly.  A declaration line builds
-// the working record `Work`; it is not cleared between lines, so a line
-// that ends in error commits whatever the record holds, as it always has.
+// Where state lives: everything declared here is the front end's own
+// (front.cpp) and changed only by the steps below; the converters read it.
+// A declaration line builds the working record `Work`.  Only a committed
+// signal leaves a fresh record for the next line, so a line that ends in
+// error in the header commits whatever the record holds (the reference of
+// a clock line before it, say), as it always has.
 #pragma once
 
 #include <cstddef>
@@ -137,7 +138,8 @@ extern int VectorPhase;
 extern int DeclaredSignals;
 extern int DeclaredClocks;
 
-// Starts the front end for a dialect and a writer; before the first token.
+// Starts the front end afresh for a dialect and a writer; before the first
+// token.
 void front_begin(const DialectPolicy &dialect, const FrontWriter &writer);
 extern const DialectPolicy *Dialect;
 
@@ -180,14 +182,29 @@ struct RowState {
     bool bad = false;         // its line had a syntax error: dropped at its end
     long long rows = 0;       // rows written so far
     long long first_line = 0; // true line of its first field
+    // Fields up to this length may take the inline path of row_field: the
+    // dialect's longest field text, 0 while no row may be read yet.
+    size_t fast_len = 0;
 };
 extern RowState Row;
 
 // A field of `len` characters (the whole token text) on true line `line`:
 // the index of the row slot its text goes to, or -1 where the row keeps no
-// text of it (counted only).  `signals` is the writer's count of declared
-// signals.  A field that is too long ends the run (DialectPolicy).
-int row_field(size_t len, long long line, int signals);
+// text of it (counted only).  `capacity` is the number of slots the writer
+// keeps.  A field that is too long ends the run (DialectPolicy).
+int row_field(size_t len, long long line, int capacity);
+// The same for the common field (not a row's first, kept, of a fitting
+// length, after the header), with no check left to make; -1 for any other,
+// which row_field must take.  Inline: it is most fields of a table.
+inline int row_field_fast(size_t len, int capacity) {
+    int at = Row.fields;
+    if (at > 0 && at < capacity && len <= Row.fast_len) {
+        Row.fields = at + 1;
+        return at;
+    }
+    return -1;
+}
+
 // The row line has ended: false when it was dropped (its line had a syntax
 // error), else true after the field count has been checked against the
 // header by the dialect's short-row rule.  The writer then completes and

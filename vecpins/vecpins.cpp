@@ -100,6 +100,7 @@ int main(int argc, char **argv) {
     }
     if (!table_named && TableName.empty()) TableName = "table";
 
+    front_begin(PinsDialect, PinsWriter);
     yyparse();
     table_close();
     check_qualifier_names();

@@ -2,17 +2,13 @@
 // table file of vector values that the program reads.
 //
 // Where the state lives and who writes it:
-//   - vecpins_decl.cpp owns the signal and clock tables (Signal, Clock, with
-//     their counters) and the header state of the grammar (default times,
-//     clock phases, ClkSig); the declaration actions fill them while the
-//     input is read, the program writer only reads them after the parse.
-//     It also defines two counters that others write: line_num, counted by
-//     the grammar (vecpins_gram.y) as each line is completed, and
-//     VectorPhase, set by empty_line (vecpins_rows.cpp) and read by the
-//     scanner and the declaration actions.
-//   - vecpins_rows.cpp owns the row values, nVecs and the two output
-//     streams (TableFile, StdOut, tabio streams); the row actions write the
-//     table file as rows end.
+//   - The table front end (tabfront/front.h) reads the declarations and
+//     counts rows and lines; its hooks (vecpins_decl.cpp) turn each
+//     finished declaration line into a record of Signal or Clock, with
+//     their counters.  The program writer only reads them after the parse.
+//   - vecpins_rows.cpp owns the row values and the two output streams
+//     (TableFile, StdOut, tabio streams); the row actions write the table
+//     file as rows end.
 //   - vecpins_scan.l owns the install routines that fill the semantic value
 //     of each token (with the ring of token texts).
 //   - vecpins.cpp reads the options and opens the streams and the table;
@@ -22,16 +18,16 @@
 #include <cstddef>
 
 #include "failure.h"
+#include "front.h"
 #include "outstream.h"
 #include "tablein.h"
 #include "tokens.h"
 
 // Table limits: the most that a table may declare.  Signal and Clock each
-// hold one slot more: the declaration that goes past the limit is built in
-// that spare working slot before the end of its line rejects it.
-inline constexpr int MaxSignals = 512;
-inline constexpr int MaxClocks = 20;
-inline constexpr int MaxPhases = 10;
+// hold one slot more: the declaration that goes past the limit is stored
+// there before the front end refuses it.
+inline constexpr int MaxSignals = PinsDialect.max_signals;
+inline constexpr int MaxClocks = PinsDialect.max_clocks;
 
 // A token carries at most TokenTextMax characters of its text.
 inline constexpr int TokenTextMax = 255;
@@ -81,6 +77,7 @@ struct NameType {
     int ival;
     int base;
     int len;
+    long long line; // the true line of the token
 };
 int token_int(const NameType &v);
 
@@ -102,45 +99,27 @@ int yyparse();
 void install(const char *text, std::size_t len);
 void install_number(const char *text, std::size_t len, int base);
 
-// Tables and header state (vecpins_decl.cpp).
+// Tables (vecpins_decl.cpp), filled by the front end's hooks (PinsWriter).
 extern SigDef Signal[MaxSignals + 1];
 extern int nSigs;
 extern ClockDef Clock[MaxClocks + 1];
 extern int nClocks;
-extern int ClkSig;         // the declaration line being read is a clock line
-extern long long line_num; // input lines completed, counted in vecpins_gram.y
-extern int VectorPhase;    // 0 in the header, 1 from the first empty line on (empty_line)
-
-// Declaration actions (vecpins_decl.cpp), called from the grammar.
-void name_signal(const char *name);
-void name_bus(const char *name, int msb, int lsb);
-void start_signal();
-void decl_kind(SignalNodeType type);
-void set_edge(int t);
-void set_strobe(int t);
-void set_valid_name(const char *name);
-void set_enable(const char *name, int polarity);
-void make_valid_signal();
-void start_clock(int val, int time);
-void add_phase(int val, int time);
-void commit_statement();
-void bad_statement();
-void report_syntax_error(const char *msg);
+extern const FrontWriter PinsWriter;
+// The valid and enable names of the signals declared so far must name
+// declared signals.
 void check_qualifier_names();
 
 // Rows and the streams (vecpins_rows.cpp).
 extern OutStream TableFile; // the table file: -o, else standard error
 extern OutStream StdOut;    // the tester program and the messages of bad lines
-extern long long nVecs;
-extern int BadRow; // the row being read went through `vector: error`: it is dropped at its end
 void streams_init();
 void table_file_open(const char *path);
 void empty_line();
-void add_value(const NameType &v, int skip);
+void take_field(const NameType &v, int skip);
 void end_row();
-void drop_row();
+void bad_statement();
 void bad_row();
-void bad_bidir_decl();
+void row_dropped(int fields);
 
 // The tester program (vecpins_program.cpp), on standard output; `table` is
 // the name the program gives the table file.

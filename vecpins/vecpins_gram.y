@@ -1,10 +1,11 @@
 /* Grammar of the vecpins vector-table dialect.  The actions only pick
- * values off the stack and call the named routines of vecpins_decl.cpp
- * (declarations) and vecpins_rows.cpp (vector rows).
+ * values off the stack and call the steps of the table front end
+ * (tabfront/front.h: declarations) and the named routines of
+ * vecpins_rows.cpp (vector rows).
  *
- * Declarations build the working record Signal[nSigs]; the end of the line
+ * Declarations build the front end's working record; the end of the line
  * commits it.  A clock line only borrows the working record for its name and
- * commits Clock[nClocks] instead.
+ * commits a clock instead.
  *
  * Error recovery: `error` is accepted only at the start of a line.  After it,
  * tokens are thrown away until one decides the production: EOL reduces
@@ -20,7 +21,7 @@
 %{
 #include "vecpins.h"
 
-static void yyerror(const char *msg) { report_syntax_error(msg); }
+static void yyerror(const char *msg) { syntax_error(msg); }
 %}
 
 %expect-rr 2
@@ -49,12 +50,12 @@ static void yyerror(const char *msg) { report_syntax_error(msg); }
 
 table_file
     : /* empty */
-    | table_file line               { line_num++; }
+    | table_file line               { line_completed(); }
     ;
 
 line
     : EOL                           { empty_line(); }
-    | statement EOL                 { commit_statement(); }
+    | statement EOL                 { decl_line_end(); }
     | vector EOL                    { end_row(); }
     ;
 
@@ -63,47 +64,47 @@ statement
     | output_decl
     | bidir_decl
     | valid_decl
-    | clock_decl                    { ClkSig = 1; }
+    | clock_decl                    { decl_is_clock(); }
     | error                         { bad_statement(); }
     ;
 
 input_decl
-    : signal_ref KW_I               { decl_kind(VPIN_INPUT); }
-    | input_decl KW_E INTEGER       { set_edge(token_int(*$3)); }
-    | input_decl KW_V NAME          { set_valid_name($3->name); }
+    : signal_ref KW_I               { decl_kind(KindInput); }
+    | input_decl KW_E INTEGER       { decl_edge(token_int(*$3)); }
+    | input_decl KW_V NAME          { decl_valid($3->name); }
     ;
 
 output_decl
-    : signal_ref KW_O               { decl_kind(VPIN_OUTPUT); }
-    | output_decl KW_S INTEGER      { set_strobe(token_int(*$3)); }
-    | output_decl KW_V NAME         { set_valid_name($3->name); }
+    : signal_ref KW_O               { decl_kind(KindOutput); }
+    | output_decl KW_S INTEGER      { decl_strobe(token_int(*$3)); }
+    | output_decl KW_V NAME         { decl_valid($3->name); }
     ;
 
 bidir_decl
     : signal_ref KW_B NAME INTEGER
-                                    { set_enable($3->name, token_int(*$4)); }
-    | bidir_decl KW_E INTEGER       { set_edge(token_int(*$3)); }
-    | bidir_decl KW_S INTEGER       { set_strobe(token_int(*$3)); }
-    | bidir_decl KW_V NAME          { set_valid_name($3->name); }
-    | error                         { bad_bidir_decl(); }
+                                    { decl_enable($3->name, token_int(*$4)); }
+    | bidir_decl KW_E INTEGER       { decl_edge(token_int(*$3)); }
+    | bidir_decl KW_S INTEGER       { decl_strobe(token_int(*$3)); }
+    | bidir_decl KW_V NAME          { decl_valid($3->name); }
+    | error                         { decl_line_bad(); }
     ;
 
 valid_decl
-    : signal_ref KW_V               { make_valid_signal(); }
+    : signal_ref KW_V               { decl_kind(KindValid); }
     ;
 
 clock_decl
-    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN     { start_clock(token_int(*$3), token_int(*$5)); }
-    | clock_decl INTEGER LPAREN INTEGER RPAREN          { add_phase(token_int(*$2), token_int(*$4)); }
+    : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN     { decl_clock(token_int(*$3), token_int(*$5), false); }
+    | clock_decl INTEGER LPAREN INTEGER RPAREN          { decl_phase(token_int(*$2), token_int(*$4)); }
     ;
 
 signal_ref
-    : bus_ref                       { start_signal(); }
-    | NAME                          { name_signal($1->name); }
+    : bus_ref
+    | NAME                          { ref_wire($1->name); }
     ;
 
 bus_ref
-    : NAME LBRACKET INTEGER COLON INTEGER RBRACKET      { name_bus($1->name, token_int(*$3), token_int(*$5)); }
+    : NAME LBRACKET INTEGER COLON INTEGER RBRACKET      { ref_bus($1->name, token_int(*$3), token_int(*$5)); }
     ;
 
 vector
@@ -113,8 +114,8 @@ vector
     ;
 
 vector_field
-    : INTEGER                       { add_value(*$1, 0); }
-    | HEXNUM                        { add_value(*$1, 2); }
+    : INTEGER                       { take_field(*$1, 0); }
+    | HEXNUM                        { take_field(*$1, 2); }
     ;
 
 %%

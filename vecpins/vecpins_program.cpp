@@ -5,58 +5,42 @@
 #include <cmath>
 #include <string>
 
+#include "scale.h"
 #include "vecpins.h"
 
 namespace {
-
-// Exact product of the clock scale and a time, truncated toward zero.  The
-// scale is split into a 24-bit integer mantissa and a power of two, so the
-// product is formed in integers without rounding.  Returns false when the
-// result does not fit a 32-bit int (or the scale is not a finite number).
-bool exact_scaled_time(float scale, long long t, int *out) {
-    if (!std::isfinite(scale)) return false;
-    if (scale == 0.0f || t == 0) {
-        *out = 0;
-        return true;
-    }
-    int exp = 0;
-    float frac = std::frexp(scale, &exp);
-    long long mant = static_cast<long long>(std::ldexp(frac, 24)); // |mant| < 2^24
-    int shift = exp - 24;
-    bool negative = (mant < 0) != (t < 0);
-    unsigned long long a = static_cast<unsigned long long>(mant < 0 ? -mant : mant) *
-                           static_cast<unsigned long long>(t < 0 ? -t : t); // < 2^60
-    unsigned long long limit = negative ? 2147483648ULL : 2147483647ULL;
-    unsigned long long mag;
-    if (shift >= 0) {
-        if (shift >= 32 || a > (limit >> shift)) return false;
-        mag = a << shift;
-    } else {
-        mag = (-shift >= 64) ? 0 : a >> -shift;
-    }
-    if (mag > limit) return false;
-    *out = negative ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
-    return true;
-}
 
 struct Times {
     int cycle;
     int pulse[MaxClocks];
 };
 
-// The cycle time comes from the first clock's period (its record is all
-// zero when no clock was declared); every clock's pulse is its first phase.
+// The period of the first clock.  With no clock declared it is that of
+// the clock record the front end was building: all zero, unless a clock
+// line went wrong after some of its phases, which stay there.
+long long first_clock_period() {
+    long long period = 0;
+    if (nClocks > 0) {
+        for (int i = 0; i < Clock[0].phases; i++)
+            period += Clock[0].time[i];
+    } else {
+        for (int i = 0; i < WorkClock.phases; i++)
+            period += static_cast<int>(WorkClock.time[i]);
+    }
+    return period;
+}
+
+// The cycle time comes from the first clock's period; every clock's pulse
+// is its first phase.
 Times program_times() {
     Times t{};
-    long long period = 0;
-    for (int i = 0; i < Clock[0].phases && i < MaxPhases; i++)
-        period += Clock[0].time[i];
-    if (!exact_scaled_time(ClkScale, period, &t.cycle))
+    long long period = first_clock_period();
+    if (!scaled_time_exact(ClkScale, period, &t.cycle))
         fatal(ExitFailure,
               "Error: cycle time of %lld ns scaled by %g does not fit a 32-bit integer\n", period,
               static_cast<double>(ClkScale));
     for (int k = 0; k < nClocks; k++)
-        if (!exact_scaled_time(ClkScale, Clock[k].time[0], &t.pulse[k]))
+        if (!scaled_time_exact(ClkScale, Clock[k].time[0], &t.pulse[k]))
             fatal(ExitFailure,
                   "Error: pulse time of clock %s, %d ns scaled by %g, does not fit a 32-bit "
                   "integer\n",
@@ -178,7 +162,7 @@ void transfer_bidirs(const char *table) {
 void write_test_block(const char *table) {
     heading("Read Table Values");
     out_str(StdOut, "BLOCK  doTest;\nVARIABLE i;\n");
-    out_fmt(StdOut, "  for i := 1 upto %lld do begin\n", nVecs);
+    out_fmt(StdOut, "  for i := 1 upto %lld do begin\n", Row.rows);
     read_inputs(table);
     compare_outputs(table);
     transfer_bidirs(table);

@@ -10,8 +10,6 @@
 
 OutStream TableFile;
 OutStream StdOut;
-long long nVecs;
-int BadRow;
 
 namespace {
 
@@ -26,7 +24,6 @@ struct RowValues {
 RowValues Rows[2];
 RowValues *Cur = &Rows[0];  // the row being read
 RowValues *Last = &Rows[1]; // the last row written
-int CurSig;                 // position that the next value fills
 int Reached;                // positions any row has filled: beyond, both are empty
 
 std::string TableFileLabel = "the table file (standard error)";
@@ -48,9 +45,9 @@ void write_row() {
     out_fields(TableFile, Cur->text[0], NameSize, Cur->len, nSigs, ' ', ";\n");
 }
 
-// The positions the current row has filled so far.
-int filled() {
-    return CurSig < MaxSignals ? CurSig : MaxSignals;
+// The positions a row of `fields` fields has filled.
+int filled(int fields) {
+    return fields < MaxSignals ? fields : MaxSignals;
 }
 
 // Positions from `from` on take the values of the last written row.
@@ -59,6 +56,21 @@ void repeat_last_row(int from) {
         put_text(Cur->text[i], Last->text[i], static_cast<size_t>(Last->len[i]));
         Cur->len[i] = Last->len[i];
     }
+}
+
+// Values are kept as written; `skip` drops the "0x" of a hexadecimal one.
+void keep_value(int at, const NameType &v, int skip) {
+    size_t len = static_cast<size_t>(v.len - skip);
+    Cur->len[at] = static_cast<int>(len);
+    put_text(Cur->text[at], v.name + skip, len); // last: the long copy is a tail call
+}
+
+// A field the front end checks first (row_field).  Positions past the last
+// possible signal are counted but not kept: the end of the row refuses
+// them.
+[[gnu::noinline]] void take_checked_field(const NameType &v, int skip) {
+    int at = row_field(static_cast<size_t>(v.len), v.line, MaxSignals);
+    if (at >= 0) keep_value(at, v, skip);
 }
 
 } // namespace
@@ -80,51 +92,26 @@ void table_file_open(const char *path) {
 void empty_line() {
     check_qualifier_names();
     write_pin_order();
-    VectorPhase = 1;
+    header_end();
 }
 
-// Values are kept as written; `skip` drops the "0x" of a hexadecimal one.
-// Positions past the last possible signal are counted but not kept: the
-// end of the row refuses them.
-void add_value(const NameType &v, int skip) {
-    // ExitFailure; vecstep and vecdrive end with ExitBadTable here.
-    if (v.len > TokenTextMax)
-        fatal(ExitFailure, "Error: vector value of %d characters is longer than %d, line %lld\n",
-              v.len, TokenTextMax, line_num);
-    int at = CurSig;
-    if (at < INT_MAX) CurSig = at + 1;
-    if (at < MaxSignals) {
-        size_t len = static_cast<size_t>(v.len - skip);
-        Cur->len[at] = static_cast<int>(len);
-        put_text(Cur->text[at], v.name + skip, len); // last: the long copy is a tail call
-    }
+void take_field(const NameType &v, int skip) {
+    int at = row_field_fast(static_cast<size_t>(v.len), MaxSignals);
+    if (at < 0) return take_checked_field(v, skip);
+    keep_value(at, v, skip);
 }
 
 // A row may leave out trailing values (they repeat the rows before) but
-// hold no more values than there are signals: a value with no signal to
-// take it would be lost.
-void check_row_values() {
-    // ExitFailure; vecstep and vecdrive end with ExitBadTable here.
-    if (CurSig > nSigs)
-        fatal(ExitFailure,
-              "Error: vector row ending at line %lld has %d values, more than the %d signals\n",
-              Table.lines_ended, CurSig, nSigs);
-}
-
-// The positions the row left out repeat the last row; then it is the last
-// row, and the next one fills the other buffer.
+// hold no more values than there are signals (row_end): a value with no
+// signal to take it would be lost.  The positions the row left out repeat
+// the last row; then it is the last row, and the next one fills the other
+// buffer.
 void end_row() {
-    if (BadRow) {
-        BadRow = 0;
-        drop_row();
-        return;
-    }
-    check_row_values();
-    int n = filled();
+    if (!row_end(nSigs)) return;
+    int n = filled(Row.fields);
     repeat_last_row(n);
     if (n > Reached) Reached = n;
-    nVecs++;
-    CurSig = 0;
+    row_written();
     write_row();
     std::swap(Cur, Last);
 }
@@ -133,9 +120,25 @@ void end_row() {
 // the next row starts at the first position and a value it leaves out
 // repeats the last written row, not the dropped one (the next row's end
 // takes those positions from the last row again).
-void drop_row() {
-    int n = filled();
+void row_dropped(int fields) {
+    int n = filled(fields);
     if (n > Reached) Reached = n;
-    CurSig = 0;
-    BadRow = 0;
+}
+
+// Text of the last token that carried a value; empty before the first.
+static const char *current_text() {
+    return yylval != nullptr ? yylval->name : "";
+}
+
+// A declaration line the grammar does not know, on standard output.
+void bad_statement() {
+    decl_line_bad();
+    out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", current_text());
+}
+
+// A row the grammar does not know, on standard output.  Its line is
+// dropped when it ends.
+void bad_row() {
+    row_bad();
+    out_fmt(StdOut, "Unrecognized signal syntax: %s\n", current_text());
 }
