@@ -457,15 +457,19 @@ void rows_begin() {
 
 // The row takes its next field, a number of the vector section: the front
 // end counts it and names the slot of the row its text goes to (none for a
-// field beyond the signals, which is counted only).  A bus field must never
-// be cut (it would drive or test another value), so the front end ends the
-// run for a kept text longer than a slot holds; a text that reaches a slot
-// is whole in the token value (FieldLen <= TokenTextLen).
+// field beyond the signals, which is counted only), most fields by its
+// inline path.  A bus field must never be cut (it would drive or test
+// another value), so the front end ends the run for a kept text longer than
+// a slot holds; a text that reaches a slot is whole in the token value
+// (FieldLen <= TokenTextLen).
 void take_field(TokenValue v) {
     static_assert(FieldLen <= TokenTextLen);
-    int at = row_field((size_t)v->len, v->line, nSigs);
-    if (at < 0) return;
     size_t len = (size_t)v->len;
+    int at = row_field_fast(len, nSigs);
+    if (at < 0) {
+        at = row_field(len, v->line, nSigs);
+        if (at < 0) return;
+    }
     if (len > 16 || v->xz) {
         store_long_field(at, v);
         return;
