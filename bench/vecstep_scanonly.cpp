@@ -14,19 +14,20 @@ int main(int argc, char **argv) {
         return 1;
     }
     script_init();
+    front_begin(StepDialect, FrontWriter{});
     EchoComments = 0;
     table_open(argv[1]);
     long tokens = 0;
     bool line_start = true;
     for (int tok; (tok = yylex()) != 0; tokens++) {
         if (tok == EOL) {
-            if (line_start) VectorPhase = 1;
+            if (line_start) header_end();
             line_start = true;
         } else {
             line_start = false;
         }
     }
     table_close();
-    printf("%ld tokens, %d lines\n", tokens, line_num);
+    printf("%ld tokens, %lld lines\n", tokens, message_line());
     return 0;
 }

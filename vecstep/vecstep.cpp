@@ -159,6 +159,7 @@ int main(int argc, char **argv) {
     cmd_open_table(table);
 
     out_str(Vecfp, ScriptHead);
+    front_begin(StepDialect, StepWriter);
     yyparse();
     if (StepTime != 0.0f) out_step(StepTime);
     vcd_end();

@@ -8,17 +8,17 @@
 //     vecstep_io.cpp and opened by vecstep.cpp; everything that writes the
 //     script goes through tabio's out_* routines or out_step below.  The
 //     table is tabio's Table, opened by vecstep.cpp.
-//   - line_num is written by the scanner (vecstep_scan.l); VectorPhase by the
-//     end-of-header action.  yylval (NameType) is filled by the scanner's
-//     install routines and copied onto the parser's value stack by byacc.
-//   - Signal, nSigs, SortTab, nvSigs and FastClkPeriod, nVecsSlowClk are
-//     written by the declaration actions and the end-of-header steps
-//     (vecstep_decl.cpp), which keep the rest of the header state (clocks,
-//     default times) to themselves; ClkSig is also set by the grammar.
-//   - The row state (field texts, counters, StepTime) lives in
-//     vecstep_rows.cpp and is written by the row actions only; its field
-//     buffers are allocated once, when the header first ends, and never
-//     freed.
+//   - The table front end (tabfront/front.h) keeps the line positions, the
+//     header phase (VectorPhase), the declaration being read and the row
+//     counts; the scanner and the grammar actions call its steps.  yylval
+//     (NameType) is filled by the scanner's install routines and copied onto
+//     the parser's value stack by byacc.
+//   - Signal, nSigs and the clocks are written by the front end's writer
+//     hooks at the end of each declaration line (vecstep_decl.cpp); SortTab,
+//     nvSigs, FastClkPeriod and nVecsSlowClk by the end-of-header steps.
+//   - The row texts (field slots, StepTime) live in vecstep_rows.cpp and are
+//     written by the row actions only; their buffers are allocated once,
+//     when the header first ends, and never freed.
 //   - The waveform (-w) lives in vecstep_vcd.cpp: VcdOn and VcdFp are set
 //     when -w opens its file, the rest is written by the vcd_* routines,
 //     which the script writers call while VcdOn.
@@ -29,6 +29,7 @@
 #include <cstring>
 
 #include "failure.h"
+#include "front.h"
 #include "outstream.h"
 #include "tablein.h"
 #include "tokens.h"
@@ -38,11 +39,11 @@
 constexpr int TokenTextLen = 256; // name and number texts keep 255 characters
 
 // The value of a token: a NAME carries its text, a header number its text
-// and value (ival), a fraction its value (fval).  `len` is the length of
-// the whole token text, which may exceed the TokenTextLen - 1 characters
-// kept.  A number of the vector section installs no value: its text goes
-// straight to the row as its next field (field_text), and yylval stays as
-// the last token with a value left it.
+// and value (ival), a fraction its value (fval).  A number of the vector
+// section carries its text as a field of a row (a hexadecimal one without
+// its "0x"), whether it has x or z digits, and its true line.  `len` is the
+// length of the whole token text, which may exceed the TokenTextLen - 1
+// characters kept.
 struct NameType {
     char name[TokenTextLen];
     union {
@@ -50,6 +51,8 @@ struct NameType {
         float fval;
     };
     int len;
+    bool xz;        // a field: it has x or z digits
+    long long line; // true line of the token
 };
 
 // The scanner keeps the values of the last TokenRing tokens in a ring
@@ -62,12 +65,12 @@ using TokenValue = const NameType *;
 #define YYSTYPE TokenValue
 extern TokenValue yylval; // the value of the last token that installed one (null before the first)
 
-extern int line_num;    // EOL tokens and comment lines scanned
-extern int VectorPhase; // 0 in the header, 1 from the first empty line on
-
 void install(const char *text, size_t len);
 void install_number(const char *text, size_t len, int base);
 void install_float(const char *text);
+// A number of the vector section: its text (NUL at len, as flex's yytext),
+// xz: it has x or z digits.
+void install_field(const char *text, size_t len, bool xz);
 void echo_comment(const char *text, size_t len);
 
 int yylex();
@@ -93,15 +96,14 @@ constexpr int MaxVcdPrec = 6;
 enum SignalNodeType { VSTP_INPUT = 0, VSTP_OUTPUT = 1, VSTP_BIDIR = 2, VSTP_VALID = 3 };
 
 // Table limits: the most that a table may declare.  Signal and Clock hold
-// one slot more: the declaration that goes past the limit is built in that
-// spare working slot before the end of its line rejects it.
-constexpr int MaxSignals = 1023;
-constexpr int MaxClocks = 49;
-constexpr int MaxPhases = 10;
+// one slot more: the declaration that goes past the limit is stored in that
+// spare slot before the front end refuses it.
+constexpr int MaxSignals = StepDialect.max_signals;
+constexpr int MaxClocks = StepDialect.max_clocks;
 // A name field holds any name the scanner delivers (255 characters) plus a
 // bit index in brackets, so no declaration can overrun it.
 constexpr int SigNameLen = TokenTextLen + 16;
-constexpr int FieldLen = 128; // a vector field text keeps 127 characters
+constexpr int FieldLen = StepDialect.max_field + 1; // a vector field text and its NUL
 // Every signal needs at most two timing entries (a bidirectional signal has
 // an edge and a strobe entry), so the table can never overflow.
 constexpr int MaxTimings = 2 * MaxSignals;
@@ -153,44 +155,27 @@ extern SigDef Signal[MaxSignals + 1];
 extern int nSigs;
 extern SortTable SortTab[MaxTimings];
 extern int nvSigs;
-extern int ClkSig;          // the declaration line being read is a clock line
 extern float FastClkPeriod; // the period of the fastest clock, once the header ends
 extern int nVecsSlowClk;    // rows in one period of the slowest clock
 
 // Field texts: a row of nSigs texts.
 using FieldText = char[FieldLen];
 
-// Declaration actions (vecstep_decl.cpp), called from the grammar.
-void sig_ref_name(const char *name);
-void sig_ref_bus(const char *name, int msb, int lsb);
-void sig_ref_bit(const char *name, int bit);
-void sig_ref_done();
-void decl_kind(SignalNodeType type);
-void decl_bidir(const char *en_name, int polarity);
-void decl_bidir_bit(const char *en_name, int bit, int polarity);
-void decl_edge(float t);
-void decl_strobe(float t);
-void decl_valid(const char *name);
-void decl_clock_name(const char *name);
-void clock_first_phase(int level, float duration, int dummy);
-void clock_next_phase(int level, float duration);
-void end_decl_line();
-void end_header();
-void bad_statement(int token);
+// The writer hooks of the front end and the line actions of the grammar
+// (vecstep_decl.cpp).
+extern const FrontWriter StepWriter;
+void empty_line();             // an empty line: it ends the header
+void bad_statement(int token); // a line the grammar could not read
 // The clocks declared so far, for the waveform.
 const ClockDef *declared_clocks(int *count);
 
 // Row actions (vecstep_rows.cpp).
-extern float StepTime;    // step time not yet written; the run writes the last one
-void rows_alloc_fields(); // the header has ended: the row and applied values
-void rows_alloc_batch();  // ... and in Verilog mode the batch of rows
-void rows_begin();        // the header has ended: prepare the row expansion
-// A number of the vector section (NUL at len); xz: it has x or z digits.
-void field_text(const char *text, size_t len, bool xz);
-void vector_field(); // the row takes its next field
-void row_step();
-void mark_bad_row(); // a syntax error in the row being read
-bool drop_bad_row(); // at a row line's end: drops the row if it was bad
+extern float StepTime;         // step time not yet written; the run writes the last one
+void rows_alloc_fields();      // the header has ended: the row and applied values
+void rows_alloc_batch();       // ... and in Verilog mode the batch of rows
+void rows_begin();             // the header has ended: prepare the row expansion
+void take_field(TokenValue v); // the row takes its next field
+void end_row();                // a row line has ended
 
 // ---- the script and the table (vecstep_io.cpp) ----------------------------
 

@@ -1,10 +1,11 @@
 // Declarations of the table header and the end-of-header steps.
 //
-// A declaration line builds its record in the slot Signal[nSigs]; the end of
-// the line commits it (nSigs + 1).  A clock line uses the slot only for its
-// signal reference and builds Clock[nClocks].  Every empty line closes the
-// header: clocks are related to the fastest one, each signal is bound to its
-// clock, valid and enable, and its timing entries are sorted by time.
+// The front end reads a declaration line into its record; at the end of the
+// line it hands it to the hooks here, which store a signal in
+// Signal[nSigs] and a clock in Clock[nClocks] (writing its "clock" command
+// at once).  Every empty line closes the header: clocks are related to the
+// fastest one, each signal is bound to its clock, valid and enable, and its
+// timing entries are sorted by time.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,6 @@ SigDef Signal[MaxSignals + 1];
 int nSigs = 0;
 SortTable SortTab[MaxTimings];
 int nvSigs = 0;
-int ClkSig = 0;
 float FastClkPeriod = 0.0f;
 int nVecsSlowClk = 0;
 
@@ -25,22 +25,11 @@ namespace {
 
 ClockDef Clock[MaxClocks + 1];
 int nClocks = 0;
-float CurEdge = 0.0f;   // edge time of the next signal reference
-float CurStrobe = 0.0f; // strobe time of the next signal reference
-int ClkPhase = 0;       // phases of the clock being declared
-int ClkIndex = 0;       // the fastest clock, once the header ends
+int ClkIndex = 0; // the fastest clock, once the header ends
 float SlowClkPeriod = 0.0f;
-
-SigDef &slot() {
-    return Signal[nSigs];
-}
 
 void copy_name(char (&dst)[SigNameLen], const char *src) {
     snprintf(dst, sizeof dst, "%s", src);
-}
-
-void set_bit_name(char (&dst)[SigNameLen], const char *name, int bit) {
-    snprintf(dst, sizeof dst, "%s[%d]", name, bit);
 }
 
 void add_timing(int i, float time, int bidir) {
@@ -160,121 +149,40 @@ void build_timings() {
                      [](const SortTable &a, const SortTable &b) { return a.time < b.time; });
 }
 
-} // namespace
+// ---- the ends of declaration lines ----------------------------------------------
 
-// ---- signal references ---------------------------------------------------------
-
-void sig_ref_name(const char *name) {
-    SigDef &s = slot();
-    copy_name(s.sig_name, name);
-    s.size = 1;
-    s.msb = 0;
-    s.lsb = 0;
-    s.hex_dig = 1;
-    sig_ref_done();
+// A signal declaration line ended: its record becomes Signal[nSigs].  A bit
+// of a bus is named with its bit, as the script names it.
+void commit_signal(const SignalDecl &d) {
+    SigDef &s = Signal[nSigs];
+    s = SigDef{};
+    copy_name(s.sig_name, ref_text(d));
+    s.msb = d.msb;
+    s.lsb = d.lsb;
+    s.size = d.size;
+    s.hex_dig = d.hex_digits;
+    s.edge = (float)d.edge;
+    s.strobe = (float)d.strobe;
+    s.type = static_cast<SignalNodeType>(d.kind);
+    s.valid = d.qualified;
+    copy_name(s.val_sig_name, d.valid_name);
+    if (d.enable_is_bit)
+        snprintf(s.en_sig_name, sizeof s.en_sig_name, "%s[%d]", d.enable_name, d.enable_bit);
+    else
+        copy_name(s.en_sig_name, d.enable_name);
+    s.polarity = d.polarity;
+    copy_name(s.clk_sig_name, d.clock_name);
+    nSigs++;
 }
 
-// Indexes are arbitrary ints; absurd ranges wrap (tokens.h).  The most
-// significant index comes first: d[0:7] would otherwise be a single bit.
-void sig_ref_bus(const char *name, int msb, int lsb) {
-    // ExitFailure, as in vecpins; vecdrive ends with ExitBadTable here.
-    if (msb < lsb)
-        fatal(ExitFailure, "Error: bus %s[%d:%d] has its first index below its second\n", name, msb,
-              lsb);
-    SigDef &s = slot();
-    copy_name(s.sig_name, name);
-    s.msb = msb;
-    s.lsb = lsb;
-    s.size = bus_size(msb, lsb);
-    s.hex_dig = bus_hex_digits(msb, lsb);
-}
-
-void sig_ref_bit(const char *name, int bit) {
-    SigDef &s = slot();
-    set_bit_name(s.sig_name, name, bit);
-    s.msb = s.lsb = bit;
-    s.size = 1;
-    s.hex_dig = 1;
-}
-
-void sig_ref_done() {
-    SigDef &s = slot();
-    s.type = VSTP_INPUT;
-    s.edge = CurEdge;
-    s.strobe = CurStrobe;
-    s.valid = 0;
-}
-
-// ---- kinds and options -----------------------------------------------------------
-
-void decl_kind(SignalNodeType type) {
-    SigDef &s = slot();
-    s.clk_sig_name[0] = '\0';
-    s.type = type;
-    if (type == VSTP_VALID) {
-        s.edge = 0.0f;
-        s.valid = 0;
-    }
-}
-
-void decl_bidir(const char *en_name, int polarity) {
-    SigDef &s = slot();
-    decl_kind(VSTP_BIDIR);
-    copy_name(s.en_sig_name, en_name);
-    s.polarity = polarity;
-}
-
-void decl_bidir_bit(const char *en_name, int bit, int polarity) {
-    SigDef &s = slot();
-    decl_kind(VSTP_BIDIR);
-    set_bit_name(s.en_sig_name, en_name, bit);
-    s.polarity = polarity;
-}
-
-void decl_edge(float t) {
-    slot().edge = CurEdge = t;
-}
-void decl_strobe(float t) {
-    slot().strobe = CurStrobe = t;
-}
-
-void decl_valid(const char *name) {
-    SigDef &s = slot();
-    copy_name(s.val_sig_name, name);
-    s.valid = 1;
-}
-
-void decl_clock_name(const char *name) {
-    copy_name(slot().clk_sig_name, name);
-}
-
-// ---- clocks ----------------------------------------------------------------------
-
-void clock_first_phase(int level, float duration, int dummy) {
+// A clock line ended: its "clock" command is written at once (a dummy clock
+// has none), and the clock becomes Clock[nClocks].  Its period is the sum
+// of its phase times.
+void commit_clock(const SignalDecl &ref, const ClockDecl &c) {
     ClockDef &k = Clock[nClocks];
-    copy_name(k.sig_name, slot().sig_name);
-    k.val[0] = level;
-    k.time[0] = duration;
-    k.phases = 1;
-    k.dummy = dummy;
-    ClkPhase = 1;
-}
-
-void clock_next_phase(int level, float duration) {
-    // ExitFailure, as in vecpins; vecdrive ends with ExitBadTable here.
-    if (ClkPhase == MaxPhases)
-        fatal(ExitFailure, "Error, exceeded max number of clk phases %d\n", ClkPhase);
-    ClockDef &k = Clock[nClocks];
-    k.val[ClkPhase] = level;
-    k.time[ClkPhase] = duration;
-    ClkPhase++;
-    k.phases = ClkPhase;
-}
-
-// ---- end of a declaration line -------------------------------------------------
-
-static void end_clock_line() {
-    ClockDef &k = Clock[nClocks];
+    copy_name(k.sig_name, ref_text(ref));
+    k.phases = c.phases;
+    k.dummy = c.dummy;
     if (!k.dummy) {
         out_str(Vecfp, "clock ");
         out_str(Vecfp, k.sig_name);
@@ -282,43 +190,32 @@ static void end_clock_line() {
     }
     float period = 0.0f;
     for (int p = 0; p < k.phases; p++) {
+        k.val[p] = c.level[p];
+        k.time[p] = (float)c.time[p];
         period += k.time[p];
         if (!k.dummy) out_fmt(Vecfp, "%d(%.*f) ", k.val[p], FloatPrec, (double)k.time[p]);
     }
     if (!k.dummy) out_char(Vecfp, '\n');
     k.period = period;
     k.multiple = 1;
-    ClkSig = 0;
     nClocks++;
-    // The message names the size of the table, one more than the limit.
-    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
-    if (nClocks > MaxClocks)
-        fatal(ExitBadTable, "Error: number of clocks %d exceeds max(%d)\n", nClocks, MaxClocks + 1);
 }
 
-void end_decl_line() {
-    // The value buffers are sized at the end of the header; a signal added
-    // later would have none.
-    if (VectorPhase)
-        fatal(ExitBadTable, "Error: declaration of %s after the end of the header, line %d\n",
-              slot().sig_name, line_num);
-    if (ClkSig) {
-        end_clock_line();
-        return;
-    }
-    nSigs++;
-    // The message names the size of the table, one more than the limit.
-    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
-    if (nSigs > MaxSignals)
-        fatal(ExitBadTable, "Error: number of signals %d exceeds max(%d)\n", nSigs, MaxSignals + 1);
-}
+} // namespace
+
+const FrontWriter StepWriter{
+    .signal_ref = nullptr,
+    .signal = commit_signal,
+    .clock = commit_clock,
+    .row_dropped = nullptr,
+};
 
 // ---- end of the header -------------------------------------------------------------
 
-void end_header() {
+void empty_line() {
     // An empty line that ends a bad row line: the row is dropped and the
     // line then acts as any empty line.
-    drop_bad_row();
+    row_drop_bad();
     rows_alloc_fields();
     FastClkPeriod = 1.0e9f;
     SlowClkPeriod = 0.0f;
@@ -339,7 +236,7 @@ void end_header() {
     build_timings();
     vcd_begin();
     rows_begin();
-    VectorPhase = 1;
+    header_end();
 }
 
 const ClockDef *declared_clocks(int *count) {
@@ -351,5 +248,5 @@ const ClockDef *declared_clocks(int *count) {
 // the header it is a row line: its row is dropped when the line ends.
 void bad_statement(int token) {
     message("Statement, Unrecognized statement syntax: %d\n", token);
-    if (VectorPhase) mark_bad_row();
+    if (VectorPhase) row_bad();
 }

@@ -1,7 +1,8 @@
 %{
 // Grammar of the vecstep dialect of the vector table.  The actions only pick
-// values off the stack and call the named routines of vecstep_decl.cpp
-// (declarations, end of the header) and vecstep_rows.cpp (vector rows).
+// values off the stack and call the steps of the table front end (front.h:
+// declarations) and the named routines of vecstep_decl.cpp (end of the
+// header, bad lines) and vecstep_rows.cpp (vector rows).
 //
 // Token codes are fixed: the message of `line: error` prints them.
 #include <cstdio>
@@ -42,9 +43,9 @@ table_file
     ;
 
 line
-    : EOL                       { end_header(); }
-    | statement EOL             { end_decl_line(); }
-    | vector EOL                { row_step(); }
+    : EOL                       { empty_line(); }
+    | statement EOL             { decl_line_end(); }
+    | vector EOL                { end_row(); }
     | error                     { bad_statement(yychar); }
     ;
 
@@ -53,88 +54,88 @@ statement
     | output_decl
     | bidir_decl
     | valid_decl
-    | clock_decl                { ClkSig = 1; }
+    | clock_decl                { decl_is_clock(); }
     ;
 
 input_decl
-    : signal_ref KW_I           { decl_kind(VSTP_INPUT); }
-    | input_decl KW_E INTEGER   { decl_edge((float)$3->ival); }
+    : signal_ref KW_I           { decl_kind(KindInput); }
+    | input_decl KW_E INTEGER   { decl_edge((double)$3->ival); }
     | input_decl KW_E FLOATNUM  { decl_edge($3->fval); }
     | input_decl KW_V NAME      { decl_valid($3->name); }
-    | input_decl KW_C NAME      { decl_clock_name($3->name); }
+    | input_decl KW_C NAME      { decl_clock_member($3->name); }
     ;
 
 output_decl
-    : signal_ref KW_O           { decl_kind(VSTP_OUTPUT); }
-    | output_decl KW_S INTEGER  { decl_strobe((float)$3->ival); }
+    : signal_ref KW_O           { decl_kind(KindOutput); }
+    | output_decl KW_S INTEGER  { decl_strobe((double)$3->ival); }
     | output_decl KW_S FLOATNUM { decl_strobe($3->fval); }
     | output_decl KW_V NAME     { decl_valid($3->name); }
-    | output_decl KW_C NAME     { decl_clock_name($3->name); }
+    | output_decl KW_C NAME     { decl_clock_member($3->name); }
     ;
 
 bidir_decl
     : signal_ref KW_B NAME INTEGER
-                                { decl_bidir($3->name, $4->ival); }
+                                { decl_enable($3->name, $4->ival); }
     | signal_ref KW_B NAME LBRACKET INTEGER RBRACKET INTEGER
-                                { decl_bidir_bit($3->name, $5->ival, $7->ival); }
-    | bidir_decl KW_E INTEGER   { decl_edge((float)$3->ival); }
+                                { decl_enable_bit($3->name, $5->ival, $7->ival); }
+    | bidir_decl KW_E INTEGER   { decl_edge((double)$3->ival); }
     | bidir_decl KW_E FLOATNUM  { decl_edge($3->fval); }
-    | bidir_decl KW_S INTEGER   { decl_strobe((float)$3->ival); }
+    | bidir_decl KW_S INTEGER   { decl_strobe((double)$3->ival); }
     | bidir_decl KW_S FLOATNUM  { decl_strobe($3->fval); }
     | bidir_decl KW_V NAME      { decl_valid($3->name); }
-    | bidir_decl KW_C NAME      { decl_clock_name($3->name); }
+    | bidir_decl KW_C NAME      { decl_clock_member($3->name); }
     ;
 
 valid_decl
-    : signal_ref KW_V           { decl_kind(VSTP_VALID); }
-    | valid_decl KW_C NAME      { decl_clock_name($3->name); }
+    : signal_ref KW_V           { decl_kind(KindValid); }
+    | valid_decl KW_C NAME      { decl_clock_member($3->name); }
     ;
 
 clock_decl
     : signal_ref KW_C INTEGER LPAREN INTEGER RPAREN
-                                { clock_first_phase($3->ival, (float)$5->ival, 0); }
+                                { decl_clock($3->ival, (double)$5->ival, false); }
     | signal_ref KW_C INTEGER LPAREN FLOATNUM RPAREN
-                                { clock_first_phase($3->ival, $5->fval, 0); }
+                                { decl_clock($3->ival, $5->fval, false); }
     | signal_ref KW_DC INTEGER LPAREN INTEGER RPAREN
-                                { clock_first_phase($3->ival, (float)$5->ival, 1); }
+                                { decl_clock($3->ival, (double)$5->ival, true); }
     | signal_ref KW_DC INTEGER LPAREN FLOATNUM RPAREN
-                                { clock_first_phase($3->ival, $5->fval, 1); }
+                                { decl_clock($3->ival, $5->fval, true); }
     | clock_decl INTEGER LPAREN INTEGER RPAREN
-                                { clock_next_phase($2->ival, (float)$4->ival); }
+                                { decl_phase($2->ival, (double)$4->ival); }
     | clock_decl INTEGER LPAREN FLOATNUM RPAREN
-                                { clock_next_phase($2->ival, $4->fval); }
+                                { decl_phase($2->ival, $4->fval); }
     ;
 
 signal_ref
-    : bus_ref                   { sig_ref_done(); }
-    | bit_ref                   { sig_ref_done(); }
-    | NAME                      { sig_ref_name($1->name); }
+    : bus_ref
+    | bit_ref
+    | NAME                      { ref_wire($1->name); }
     ;
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                                { sig_ref_bus($1->name, $3->ival, $5->ival); }
+                                { ref_bus($1->name, $3->ival, $5->ival); }
     ;
 
 bit_ref
     : NAME LBRACKET INTEGER RBRACKET
-                                { sig_ref_bit($1->name, $3->ival); }
+                                { ref_bit($1->name, $3->ival); }
     ;
 
+/* The fields of a row, each taken by the row as soon as it is read.  Each
+   field is one reduction of the list itself (no production of its own for
+   a field): rows are most of a table, and every reduction costs. */
 vector
-    : vector_field
-    | vector vector_field
-    ;
-
-vector_field
-    : VECDEC                    { vector_field(); }
-    | HEXNUM                    { vector_field(); }
+    : VECDEC                    { take_field($1); }
+    | HEXNUM                    { take_field($1); }
+    | vector VECDEC             { take_field($2); }
+    | vector HEXNUM             { take_field($2); }
     ;
 
 %%
 
-// The line number is that of the line being scanned: line_num counts the
-// lines already ended, including an EOL read as lookahead.
-static void yyerror(const char *) {
-    message("******* Error line: %d *********\n", line_num + 1);
+// The message names the line being scanned: the lines counted so far
+// include an EOL read as lookahead.
+static void yyerror(const char *msg) {
+    syntax_error(msg);
 }

@@ -125,6 +125,6 @@ void echo_comment(const char *text, size_t len) {
 int input_read(char *buf, int max_size) {
     size_t n = Table.nul_seen ? 0 : table_read(buf, (size_t)max_size);
     if (n == 0 && Table.nul_seen)
-        fatal(ExitBadInput, "Error: NUL byte in input, line %d\n", line_num + 1);
+        fatal(ExitBadInput, "Error: NUL byte in input, line %lld\n", message_line() + 1);
     return (int)n;
 }

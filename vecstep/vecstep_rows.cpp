@@ -15,11 +15,8 @@ float StepTime = 0.0f;
 
 namespace {
 
-int CurSig = 0;      // fields read so far in the row
-int nVecs = 0;       // rows read so far
 int vec_cnt = 0;     // Verilog mode: rows in the batch so far
 int cum_vec_cnt = 0; // Verilog mode: rows expanded so far
-bool BadRow = false; // the row being read had a syntax error
 
 // What the expansion needs to know of a field text without reading it
 // again: its length and its x/z digits (a DigitClass set), noted once when
@@ -451,84 +448,45 @@ void rows_begin() {
 }
 
 // A text of more than 16 characters, or one with x or z digits: kept out of
-// field_text, whose common case then needs no registers saved.
-[[gnu::noinline]] void store_long_field(const char *text, size_t len, bool xz) {
-    memcpy(Fill.text[CurSig], text, len + 1);
-    Fill.info[CurSig] = FieldInfo{(uint8_t)len, (uint8_t)(xz ? field_class(text) : 0)};
+// take_field, whose common case then needs no registers saved.
+[[gnu::noinline]] void store_long_field(int at, TokenValue v) {
+    size_t len = (size_t)v->len;
+    memcpy(Fill.text[at], v->name, len + 1);
+    Fill.info[at] = FieldInfo{(uint8_t)len, (uint8_t)(v->xz ? field_class(v->name) : 0)};
 }
 
-// The text of a number of the vector section, handed over by the scanner
-// as soon as it is scanned (a hexadecimal one without its "0x"): it goes
-// straight into the slot of the row's next field, which the row takes when
-// the parser reduces the field (vector_field).  The parser reduces a field
-// before it reads another token, so the text in the slot is always that of
-// the field taken.  A number the parser refuses leaves its text in a slot
-// that the row has not taken; the next field overwrites it.  The text ends
-// with a NUL at len (the scanner's yytext) and holds none before; the
-// scanner tells whether it has x or z digits (xz), so that a text of plain
-// digits is not searched for them.
-size_t FieldTextLen;      // length of the last number's text
-bool FieldStored = false; // ... which is in the slot of field CurSig
-
-void field_text(const char *text, size_t len, bool xz) {
-    FieldTextLen = len;
-    FieldStored = CurSig < nSigs && len <= FieldLen - 1;
-    if (!FieldStored) return;
-    if (len > 16 || xz) {
-        store_long_field(text, len, xz);
+// The row takes its next field, a number of the vector section: the front
+// end counts it and names the slot of the row its text goes to (none for a
+// field beyond the signals, which is counted only), most fields by its
+// inline path.  A bus field must never be cut (it would drive or test
+// another value), so the front end ends the run for a kept text longer than
+// a slot holds; a text that reaches a slot is whole in the token value
+// (FieldLen <= TokenTextLen).
+void take_field(TokenValue v) {
+    static_assert(FieldLen <= TokenTextLen);
+    size_t len = (size_t)v->len;
+    int at = row_field_fast(len, nSigs);
+    if (at < 0) {
+        at = row_field(len, v->line, nSigs);
+        if (at < 0) return;
+    }
+    if (len > 16 || v->xz) {
+        store_long_field(at, v);
         return;
     }
-    copy_short_text(Fill.text[CurSig], text, len);
-    Fill.info[CurSig] = FieldInfo{(uint8_t)len, 0};
+    copy_short_text(Fill.text[at], v->name, len);
+    Fill.info[at] = FieldInfo{(uint8_t)len, 0};
 }
 
-// The row takes its next field.  A bus field must never be cut (it would
-// drive or test another value), so a text longer than a field holds ends
-// the run.  A field stored in its slot (only ever in the vector section)
-// needs no check; it is the one the parser reduces, as above.
-void vector_field() {
-    if (FieldStored) {
-        CurSig++;
-        return;
-    }
-    if (!VectorPhase)
-        fatal(ExitBadTable, "Error: vector row before the end of the header, line %d\n",
-              line_num + 1);
-    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
-    if (CurSig < nSigs && FieldTextLen > FieldLen - 1)
-        fatal(ExitBadTable, "Error: vector %d field %d longer than %d characters\n", nVecs, CurSig,
-              FieldLen - 1);
-    if (CurSig < INT_MAX) CurSig++;
-}
-
-// A row line with a syntax error: the parser drops the tokens up to the
-// error but goes on reading the rest of the line, whose fields would join
-// those read before it (or the next line's).  The row is dropped whole when
-// its line ends.
-void mark_bad_row() {
-    BadRow = true;
-}
-
-// At the end of a row line: if it was marked bad, forget the fields it read
-// (the next row fills every slot again) and say so.
-bool drop_bad_row() {
-    if (!BadRow) return false;
-    BadRow = false;
-    CurSig = 0;
-    return true;
-}
-
-void row_step() {
-    if (drop_bad_row()) return;
-    // ExitBadTable, as in vecdrive; vecpins ends with ExitFailure here.
-    if (CurSig != nSigs)
-        fatal(ExitBadTable,
-              "ERROR: number of signals in header(%d)"
-              " doesn't match number of vectors(%d)\n",
-              nSigs, CurSig);
+// A row line has ended: unless the front end drops it (its line had a
+// syntax error) or refuses its length, it is expanded (direct mode) or
+// joins the batch (Verilog mode).
+void end_row() {
+    if (!row_end(nSigs)) return;
+    int r = (int)Row.rows;
     if (!VerilogMode) {
-        rates_for_row(nVecs);
-        expand<false>(nVecs, V0);
+        rates_for_row(r);
+        expand<false>(r, V0);
         Fields t = V0;
         V0 = V1;
         V1 = t;
@@ -540,6 +498,5 @@ void row_step() {
         }
     }
     fill_next_row();
-    CurSig = 0;
-    nVecs++;
+    row_written();
 }

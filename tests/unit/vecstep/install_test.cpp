@@ -1,7 +1,9 @@
 // Token values as the scanner installs them: header numbers carry their
 // value (x and z digits end a number, values beyond int saturate), names
-// their text, cut at 255 characters.
+// their text, cut at 255 characters, and the fields of rows their whole
+// text, whether it has x or z digits and their line.
 #include <climits>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -64,6 +66,58 @@ TEST(Fractions, AreTheNearestDoubleNarrowedToFloat) {
     EXPECT_EQ(yylval->fval, 0.5f);
     install_float("16777217.0"); // not a float: rounds to even
     EXPECT_EQ(yylval->fval, 16777216.0f);
+}
+
+struct FieldCase {
+    const char *text;
+    bool xz;
+};
+
+void PrintTo(const FieldCase &c, std::ostream *os) {
+    *os << '"' << c.text << "\" xz " << c.xz;
+}
+
+class Fields : public ::testing::TestWithParam<FieldCase> {};
+
+// Each length a short text is copied in differently (1, 2-3, 4-7, 8-16
+// characters), one just past the short texts and the longest a row keeps.
+TEST_P(Fields, KeepTheirWholeTextTheirDigitsAndTheirLine) {
+    const FieldCase &c = GetParam();
+    std::string text = c.text;
+    Lines.token_line = 41 + (long long)text.size();
+    install_field(text.c_str(), text.size(), c.xz);
+    const NameType *v = yylval;
+    EXPECT_EQ(std::string(v->name), text);
+    EXPECT_EQ(v->len, (int)text.size());
+    EXPECT_EQ(v->xz, c.xz);
+    EXPECT_EQ(v->line, 41 + (long long)text.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Fields,
+    ::testing::Values(FieldCase{"1", false}, FieldCase{"z", true}, FieldCase{"10", false},
+                      FieldCase{"a0f", false}, FieldCase{"1x0z", true}, FieldCase{"0123456", false},
+                      FieldCase{"01234567", false}, FieldCase{"0123456789abcdef", false},
+                      FieldCase{"0123456789abcdefx", true},
+                      FieldCase{"1111111111111111111111111111111111111111111111111111111111111111"
+                                "111111111111111111111111111111111111111111111111111111111111111",
+                                false}),
+    [](const ::testing::TestParamInfo<FieldCase> &info) {
+        return "len" + std::to_string(strlen(info.param.text)) + "_" +
+               (info.param.xz ? "xz" : "digits");
+    });
+
+// A field's value is a slot of its own: the values of the tokens that
+// follow it in the same production leave it as it was.
+TEST(FieldValues, StayWhileLaterTokensAreScanned) {
+    std::string first = "0123456789abcdef", second = "7";
+    install_field(first.c_str(), first.size(), false);
+    const NameType *v = yylval;
+    install_field(second.c_str(), second.size(), false);
+    install("name", 4);
+    EXPECT_STREQ(v->name, first.c_str());
+    EXPECT_EQ(v->len, 16);
+    EXPECT_STREQ(yylval->name, "name");
 }
 
 } // namespace
