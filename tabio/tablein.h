@@ -9,9 +9,7 @@
 //
 // Where the state lives: the one table of a run is `Table` (tablein.cpp);
 // table_open sets its descriptor and name, the converter sets the policy
-// fields before the first read, the scanners of vecdrive and vecpins count
-// `lines_ended` (vecstep counts its own line_num instead), and table_read
-// alone changes the rest.
+// fields before the first read, and table_read alone changes the rest.
 #pragma once
 
 #include <cstddef>
@@ -31,20 +29,8 @@ struct TableIn {
     bool stop_at_nul = false;
     bool nul_seen = false;
     LineFilter filter; // the table's line ends, on their way to the scanner
-    // Lines of the table that the scanner has read to their end: in vecdrive
-    // and vecpins each rule that takes a newline (line end, comment,
-    // continuation) counts it, so a message about the row or declaration
-    // just ended names the table line `lines_ended`, whatever the
-    // converter's own line_num counts.  vecstep's scanner leaves it at 0.
-    long long lines_ended = 0;
 };
 extern TableIn Table;
-
-// Counts the newline that ends a token's text, if it has one (a
-// continuation, which may end at the end of the table instead).
-inline void count_line_end(const char *text, size_t len) {
-    if (len > 0 && text[len - 1] == '\n') Table.lines_ended++;
-}
 
 // Opens the table file; one that cannot be opened ends the run with the
 // system's message for the path, status 1.
