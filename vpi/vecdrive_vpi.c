@@ -24,11 +24,10 @@
  * cannot be read as such (no +mem=, a bad handle, a folder, an empty file, a
  * character that is not a hexadecimal digit, a line of another layout, a
  * line wider than mem_word, a read error) is reported with the file name
- * and line, the
- * simulation is told to finish with status 1, and the call returns -1 so
- * that the driver ends its vectors.  A file that ends at a line end is read
- * to that end, whether or not its last line has a newline: the lines it
- * holds are whole.  Open files live in the table `mem_files`; a handle is
+ * and line, the simulation is told to finish with status 1, and the call
+ * returns -1 so that the driver ends its vectors.  A file that ends at a
+ * line end is read to that end, whether or not its last line has a
+ * newline: the lines it holds are whole.  Open files live in the table `mem_files`; a handle is
  * its index plus 1; they are closed when the simulation ends.  Each call
  * site keeps its argument handles from compile time (struct call_site).
  *
