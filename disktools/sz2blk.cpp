@@ -2,6 +2,7 @@
 // disk.  One executable, installed under both names; the name it is invoked
 // under (without its directory) picks the mode and prefixes every message.
 // All state is local to main; the geometry comes from the zone table.
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdarg>
@@ -53,22 +54,26 @@ const GnuOptions Help[] = {
     std::exit(-1);
 }
 
-// Reads an argument as strtoll does with base 0 (decimal, 0 octal, 0x hex;
-// trailing text ignored, no digits read as 0; beyond 64 bits the nearest
-// limit).
-int64_t readWideNumber(const char *text) {
-    return std::strtoll(text, nullptr, 0);
-}
-
-int32_t clampTo32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
+// An argument as the conversions take it: a whole number in the base its
+// prefix gives, as strtol reads with base 0 (optional blanks and sign, then
+// decimal digits, octal after a leading 0, hexadecimal after 0x), within the
+// signed 32-bit range.  Anything else is refused, naming the argument by its
+// place in the usage (`what`): a number with trailing text such as 1MB would
+// otherwise be taken for 1, a text without digits for 0, 08 for 0 and a
+// value beyond 32 bits for the nearest limit, and a wrong answer printed as
+// if it were right.
+int32_t readNumber(const char *cmdName, const char *what, const char *text) {
+    char *end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 0);
+    if (end == text || *end != '\0')
+        fail("%s: %s(%s) is illegal. It must be a whole number: decimal, 0x hexadecimal or 0 "
+             "octal\n",
+             cmdName, what, text);
+    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+        fail("%s: %s(%s) is illegal. It must be in [%d-%d]\n", cmdName, what, text, INT32_MIN,
+             INT32_MAX);
     return static_cast<int32_t>(value);
-}
-
-// An argument as the conversions take it: clamped to 32 bits.
-int32_t readNumber(const char *text) {
-    return clampTo32(readWideNumber(text));
 }
 
 } // namespace
@@ -90,16 +95,13 @@ int main(int argc, char **argv) {
     }
     if (argc != 4) fail("%s", kUsage[dir]);
 
-    const int32_t type = readNumber(argv[1]);
+    const int32_t type = readNumber(cmdName, "type", argv[1]);
     if (type < 0 || type > kLastDiskType)
         fail("%s: type is illegal. It must be in [0-%d]\n", cmdName, kLastDiskType);
-    const int32_t startLBA = readNumber(argv[2]);
+    const int32_t startLBA = readNumber(cmdName, "startLBA", argv[2]);
     if (startLBA < 0 || startLBA > kLastLba)
         fail("%s: startLBA is illegal. It must be in [0-%d]\n", cmdName, kLastLba);
-    // The count as written, so that the end LBA of a huge count is shown
-    // as it is rather than as that of the 32-bit limit.
-    const int64_t wideNum = readWideNumber(argv[3]);
-    const int32_t num = clampTo32(wideNum);
+    const int32_t num = readNumber(cmdName, dir == kBytesToLbas ? "nbytes" : "nlbas", argv[3]);
 
     int32_t answer;
     if (dir == kBytesToLbas) {
@@ -109,13 +111,12 @@ int main(int argc, char **argv) {
                  kLastLba);
         answer = sz2Blk(type, startLBA, num);
     } else {
-        // startLBA is 0 to kLastLba, so the end of any 64-bit count fits 64
-        // bits unsigned when it is positive and 64 bits signed otherwise.
-        if (wideNum > kLbasPerDisk - startLBA) {
-            const uint64_t endLBA = uint64_t(startLBA) - 1 + uint64_t(wideNum);
-            fail("%s: End LBA(%" PRIu64 ") is illegal. It must be in [0-%d]\n", cmdName, endLBA,
+        // Taken in 64 bits, the end LBA is shown as it is even when a count
+        // near the 32-bit limit puts it beyond that limit.
+        const int64_t endLBA = int64_t(startLBA) + num - 1;
+        if (endLBA > kLastLba)
+            fail("%s: End LBA(%" PRId64 ") is illegal. It must be in [0-%d]\n", cmdName, endLBA,
                  kLastLba);
-        }
         answer = blk2Sz(type, startLBA, num);
     }
 

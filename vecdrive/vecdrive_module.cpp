@@ -28,10 +28,38 @@ long long line_chars() {
     return chars;
 }
 
-// A constant as wide as a memory-file line, one byte per character: `digit`
-// at each digit position, `sep` at each underscore, `end` at the newline.
+// The digits of each field in declaration order, separated by blanks
+// ("1 2 1"): the layout that either form holds every memory-file line to.
+std::string field_digits() {
+    std::string digits;
+    for (int i = 0; i < nSigs; i++) {
+        char d[24];
+        snprintf(d, sizeof d, i == 0 ? "%lld" : " %lld", slot_width(Signal[i]) / 4);
+        digits += d;
+    }
+    return digits;
+}
+
+// The longest +mem= path that either form takes: the system's path limit
+// (PATH_MAX of Linux).  The portable form reads the name into a register
+// one character wider, so that a longer one shows in its top byte and is
+// refused rather than cut to its last characters, which might name another
+// file.  Verilator takes the name into a string instead: its $fopen copies
+// a packed name into a buffer of 256 characters, and its $write shows no
+// value wider than 8192 bits.
+const int kPathChars = 4096;
+
+// The bytes of the portable module's line register: a line and one more,
+// the room for a CR before its newline (a file saved with CR LF line ends).
+long long line_room() {
+    return line_chars() + 1;
+}
+
+// A constant as wide as the line register, one byte per character: `digit`
+// at each digit position, `sep` at each underscore, `end` at the newline,
+// and 0 in the byte above the line.
 std::string line_bytes(const char *digit, const char *sep, const char *end) {
-    std::string text;
+    std::string text = "00";
     for (int i = 0; i < nSigs; i++) {
         for (long long k = slot_width(Signal[i]) / 4; k > 0; k--)
             text += digit;
@@ -47,10 +75,10 @@ std::string line_bytes(const char *digit, const char *sep, const char *end) {
 // literal (Verilator).  mem_word holds a line's digit values a byte per
 // character, each value in both halves of its byte (see write_line_reader).
 void write_line_registers() {
-    const long long chars = line_chars();
-    out_fmt(StdOut, "  reg\t[%lld*8:1]\tmem_line;\n", chars);
-    out_fmt(StdOut, "  reg\t[%lld:0]\t\tmem_word;\n", chars * 8 - 1);
-    out_fmt(StdOut, "  reg\t[%lld:0]\t\tmem_word_nb;\n", chars * 8 - 1);
+    const long long room = line_room();
+    out_fmt(StdOut, "  reg\t[%lld*8:1]\tmem_line;\n", room);
+    out_fmt(StdOut, "  reg\t[%lld:0]\t\tmem_word;\n", room * 8 - 1);
+    out_fmt(StdOut, "  reg\t[%lld:0]\t\tmem_word_nb;\n", room * 8 - 1);
     struct Constant {
         const char *name, *digit, *sep, *end;
     };
@@ -62,7 +90,7 @@ void write_line_registers() {
         {"mem_zeros", "30", "5f", "0a"}, // the text of a line of 0 digits
     };
     for (const Constant &c : constants)
-        out_fmt(StdOut, "  wire\t[%lld*8:1]\t%s = %lld'h%s;\n", chars, c.name, chars * 8,
+        out_fmt(StdOut, "  wire\t[%lld*8:1]\t%s = %lld'h%s;\n", room, c.name, room * 8,
                 line_bytes(c.digit, c.sep, c.end).c_str());
 }
 
@@ -134,7 +162,16 @@ void write_declarations(bool portable) {
                     "  integer\t\tdrv_adrs;\n"
                     "  integer\t\tdrv_errors;\n"
                     "  integer\t\tread_value;\n");
-    out_str(StdOut, portable ? "  reg\t[256*8:1]\tfilename;\n" : "  reg\t[1:256*8]\tfilename;\n");
+    if (portable)
+        out_fmt(StdOut,
+                "`ifdef VERILATOR\n"
+                "  string\t\tfilename;\n"
+                "`else\n"
+                "  reg\t[%d*8:1]\tfilename;\n"
+                "`endif\n",
+                kPathChars + 1);
+    else
+        out_fmt(StdOut, "  reg\t[1:%d*8]\tfilename;\n", kPathChars);
     if (portable) {
         write_line_registers();
     } else {
@@ -159,14 +196,16 @@ void write_assigns(bool portable) {
     }
 }
 
+// The plug-in's loader: the name from +mem=, the file opened with the
+// layout of its lines, which the plug-in holds every line to.
 void write_loader() {
     section_head("  //  Load Vector File\n");
     out_str(StdOut, "  initial\n"
                     "  begin\n"
                     "  if ($getstr$plusarg(\"mem=\", filename) == 1)\n"
-                    "    begin\n"
-                    "      fp = $open_mem_file(filename);\n"
-                    "      if (fp == 0)\n"
+                    "    begin\n");
+    out_fmt(StdOut, "      fp = $open_mem_file(filename, \"%s\");\n", field_digits().c_str());
+    out_str(StdOut, "      if (fp == 0)\n"
                     "      begin\n"
                     "        $write(\"Cannot open memory file\\n\");\n"
                     "      end\n"
@@ -176,18 +215,54 @@ void write_loader() {
                     "  initial drv_errors = 0;\n");
 }
 
+// The task that writes the memory file's name in a message of the portable
+// module: in pieces of 1024 characters from the register (the top byte,
+// left out, is 0 in every name that was taken), whole from Verilator's
+// string.
+void write_name_task() {
+    static_assert(kPathChars == 4096, "the pieces cover the name register");
+    out_str(StdOut, "  task write_mem_name;\n"
+                    "  begin\n"
+                    "`ifdef VERILATOR\n"
+                    "    $write(\"%0s\", filename);\n"
+                    "`else\n"
+                    "    $write(\"%0s%0s%0s%0s\", filename[4096*8:3072*8+1], "
+                    "filename[3072*8:2048*8+1],\n"
+                    "           filename[2048*8:1024*8+1], filename[1024*8:1]);\n"
+                    "`endif\n"
+                    "  end\n"
+                    "  endtask\n");
+}
+
 // The portable loader: the name from +mem=, the file opened for reading.
 // Without a usable file nothing can be checked: the run ends with a failure.
+// A name longer than kPathChars is refused: the register would hold only
+// its last characters.
 void write_portable_loader() {
     section_head("  //  Load Vector File\n");
+    write_name_task();
     out_str(StdOut, "  initial\n"
                     "  begin\n"
                     "  if ($value$plusargs(\"mem=%s\", filename) == 1)\n"
-                    "    begin\n"
+                    "    begin\n");
+    out_fmt(StdOut,
+            "`ifdef VERILATOR\n"
+            "      if (filename.len() > %d)\n"
+            "`else\n"
+            "      if (filename[%d*8 -: 8] != 8'h00)\n"
+            "`endif\n",
+            kPathChars, kPathChars + 1);
+    out_str(StdOut, "      begin\n");
+    out_fmt(StdOut, "        $write(\"ERROR: the +mem= path is longer than %d characters\\n\");\n",
+            kPathChars);
+    out_str(StdOut, "        $fatal(1, \"no vectors to check\");\n"
+                    "      end\n"
                     "      fp = $fopen(filename, \"r\");\n"
                     "      if (fp == 0)\n"
                     "      begin\n"
-                    "        $write(\"ERROR: cannot open memory file %0s\\n\", filename);\n"
+                    "        $write(\"ERROR: cannot open memory file \");\n"
+                    "        write_mem_name;\n"
+                    "        $write(\"\\n\");\n"
                     "        $fatal(1, \"no vectors to check\");\n"
                     "      end\n"
                     "    end\n"
@@ -205,17 +280,29 @@ void write_portable_loader() {
 // (read_value characters read): an empty file ends the run, the end of the
 // file ends the vectors (read_value -1), and a last line without its
 // newline gets one.  A line of any other length is left to the check.
+// Nothing read from the first line may also be a folder, which opens for
+// reading on some systems and then reads as empty: the name with "/."
+// added opens only for a folder.
 void write_end_of_file() {
     const long long chars = line_chars();
     section_head("  //  Read Vector File\n");
     out_str(StdOut, "  task end_of_mem_file;\n"
+                    "    integer folder;\n"
                     "  begin\n"
                     "    if (read_value == 0)\n"
                     "    begin\n"
                     "      if (drv_adrs == 0)\n"
                     "      begin\n"
-                    "        $write(\"ERROR: %0s: an empty memory file holds no vectors to check"
-                    "\\n\", filename);\n"
+                    "        folder = $fopen({filename, \"/.\"}, \"r\");\n"
+                    "        $write(\"ERROR: \");\n"
+                    "        write_mem_name;\n"
+                    "        if (folder != 0)\n"
+                    "        begin\n"
+                    "          $fclose(folder);\n"
+                    "          $write(\": a folder, not a memory file\\n\");\n"
+                    "        end\n"
+                    "        else\n"
+                    "          $write(\": an empty memory file holds no vectors to check\\n\");\n"
                     "        $fatal(1, \"no vectors to check\");\n"
                     "      end\n"
                     "      read_value = -1;\n"
@@ -223,7 +310,7 @@ void write_end_of_file() {
     // A line of no fields is its newline alone: nothing to add it to.
     if (chars > 1) {
         out_fmt(StdOut, "    else if (read_value == %lld && $feof(fp) != 0)\n", chars - 1);
-        out_fmt(StdOut, "      mem_line = {mem_line[%lld*8:1], 8'h0a};\n", chars - 1);
+        out_fmt(StdOut, "      mem_line = {8'h00, mem_line[%lld*8:1], 8'h0a};\n", chars - 1);
     }
     out_str(StdOut, "  end\n"
                     "  endtask\n");
@@ -240,10 +327,20 @@ void write_end_of_file() {
 // itself, upper-case letters taken as lower case, with an underscore after
 // every field and the newline at the end: no other character survives that
 // round trip, and where one stands the bytes below it are whole digits, so
-// no carry reaches it.  read_value becomes -1 after the last line.
+// no carry reaches it.  read_value becomes -1 after the last line.  A CR
+// before the newline is part of the line end: the line moves down over it.
 void write_line_reader() {
     const long long chars = line_chars();
-    out_str(StdOut, "    read_value = $fgets(mem_line, fp);\n");
+    const long long room = line_room();
+    out_str(StdOut, "    read_value = $fgets(mem_line, fp);\n"
+                    "    if (read_value > 1 && mem_line[16:1] == 16'h0d0a)\n"
+                    "    begin\n");
+    if (room > 2)
+        out_fmt(StdOut, "      mem_line = {8'h00, mem_line[%lld*8:17], 8'h0a};\n", room);
+    else
+        out_str(StdOut, "      mem_line = 16'h000a;\n");
+    out_str(StdOut, "      read_value = read_value - 1;\n"
+                    "    end\n");
     out_fmt(StdOut, "    if (read_value != %lld)\n", chars);
     out_str(StdOut,
             "      end_of_mem_file;\n"
@@ -259,33 +356,32 @@ void write_line_reader() {
 
 // The end of a run on a line that the reader refused: a loop over the
 // characters finds out which fault it was (the zero bytes above a short
-// line are no characters of it).
+// line are no characters of it, and a newline can only be its end).
 void write_bad_line_report() {
-    const long long chars = line_chars();
     out_str(StdOut, "  task bad_mem_line;\n"
                     "    integer i;\n"
                     "    reg bad_char;\n"
                     "  begin\n"
                     "    bad_char = 0;\n");
-    out_fmt(StdOut, "    for (i = %lld; i > 1; i = i - 1)\n", chars);
+    out_fmt(StdOut, "    for (i = %lld; i > 0; i = i - 1)\n", line_room());
     out_str(StdOut, "      if (!((mem_line[i*8 -: 8] >= \"0\" && mem_line[i*8 -: 8] <= \"9\") ||\n"
                     "            ((mem_line[i*8 -: 8] | 8'h20) >= \"a\" && (mem_line[i*8 -: 8] | "
                     "8'h20) <= \"f\") ||\n"
-                    "            mem_line[i*8 -: 8] == \"_\" || mem_line[i*8 -: 8] == 8'h00))\n"
+                    "            mem_line[i*8 -: 8] == \"_\" || mem_line[i*8 -: 8] == 8'h0a ||\n"
+                    "            mem_line[i*8 -: 8] == 8'h00))\n"
                     "        bad_char = 1;\n"
+                    "    $write(\"ERROR: \");\n"
+                    "    write_mem_name;\n"
                     "    if (bad_char == 1)\n"
-                    "      $write(\"ERROR: %0s line %0d: a character that is not a hexadecimal "
-                    "digit\\n\", filename, drv_adrs + 1);\n"
+                    "      $write(\" line %0d: a character that is not a hexadecimal digit\\n\",\n"
+                    "             drv_adrs + 1);\n"
                     "    else\n");
     std::string digits;
-    for (int i = 0; i < nSigs; i++) {
-        char d[24];
-        snprintf(d, sizeof d, " %lld", slot_width(Signal[i]) / 4);
-        digits += d;
-    }
+    if (nSigs > 0) digits.append(" ").append(field_digits());
     out_fmt(StdOut,
-            "      $write(\"ERROR: %%0s line %%0d: not the layout of the memory file: %d "
-            "fields of%s digits, each followed by _\\n\", filename, drv_adrs + 1);\n",
+            "      $write(\" line %%0d: not the layout of the memory file: %d fields of%s digits, "
+            "each followed by _\\n\",\n"
+            "             drv_adrs + 1);\n",
             nSigs, digits.c_str());
     out_str(StdOut, "    $fatal(1, \"no vectors to check\");\n"
                     "  end\n"

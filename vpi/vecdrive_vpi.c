@@ -5,23 +5,29 @@
  *                                      register filename when the simulation
  *                                      was started with such a plus-argument,
  *                                      else 0
- *   $open_mem_file(filename)           a handle to the memory file, 0 when it
- *                                      cannot be opened
+ *   $open_mem_file(filename, layout)   a handle to the memory file, 0 when it
+ *                                      cannot be opened; layout is the digits
+ *                                      of each field as the driver declares
+ *                                      them ("1 2 1"), which every line must
+ *                                      have (modules of earlier versions
+ *                                      leave it out: see below)
  *   $read_mem_file(fp, mem_word)       the next line of the memory file into
  *                                      mem_word as one hexadecimal number
  *                                      (underscores separate, the last digit
  *                                      is the least significant); 0, or -1
  *                                      when no line is left
  *
- * Every line must have the layout of the first: as many fields (runs of
- * digits ended by an underscore) with as many digits each.  A memory file
- * that cannot be read as such (a bad handle, an empty file, a character that
- * is not a hexadecimal digit, a line of another layout, a line wider than
- * mem_word, a read error) is reported with the file name and line, the
- * simulation is told to finish with status 1, and the call returns -1 so
- * that the driver ends its vectors.  A file that ends at a line end is read
- * to that end, whether or not its last line has a newline: the lines it
- * holds are whole.  Open files live in the table `mem_files`; a handle is
+ * Every line must have the layout that the driver declares: as many fields
+ * (runs of digits, each followed by an underscore) with as many digits
+ * each.  Without a declared layout the first line sets it for the others.
+ * A line ends at its newline, or at a CR and newline.  A memory file that
+ * cannot be read as such (no +mem=, a bad handle, a folder, an empty file, a
+ * character that is not a hexadecimal digit, a line of another layout, a
+ * line wider than mem_word, a read error) is reported with the file name
+ * and line, the simulation is told to finish with status 1, and the call
+ * returns -1 so that the driver ends its vectors.  A file that ends at a
+ * line end is read to that end, whether or not its last line has a
+ * newline: the lines it holds are whole.  Open files live in the table `mem_files`; a handle is
  * its index plus 1; they are closed when the simulation ends.  Each call
  * site keeps its argument handles from compile time (struct call_site).
  *
@@ -30,6 +36,7 @@
  * integer. */
 #include <ctype.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,13 +51,19 @@ struct mem_file {
     long line;         /* lines read so far */
     char *text;        /* the line being read (getline's buffer) */
     size_t cap;        /* its allocated size */
-    int *layout;       /* digits of each field of line 1 */
-    int fields;        /* number of fields of line 1 */
+    int *layout;       /* digits of each field, as declared or as line 1 has */
+    int fields;        /* number of fields */
+    int declared;      /* 1 when the layout came with the open call */
     s_vpi_vecval *vec; /* the word being read */
     int words;         /* 32-bit words allocated in vec */
 };
 
 static struct mem_file mem_files[MAX_MEM_FILES];
+
+/* The plus-argument that a $getstr$plusarg call asked for and did not
+ * find ("mem="), empty while every one was found: a read from a file that
+ * was never opened then tells how to name it. */
+static char missing_plusarg[32];
 
 /* What a call site's arguments are, found once when the design is compiled
  * and kept with the call (vpi_put_userdata): a read per clock edge then
@@ -77,10 +90,12 @@ static void finish_failed(void) {
 }
 
 /* What each function is called and its arguments: "r" a register that
- * receives a value, "e" any expression. */
+ * receives a value, "e" any expression; the first `required` of them must
+ * be given. */
 struct function {
     const char *name;
     const char *shape;
+    int required;
 };
 
 /* One line naming the call's place in the design, then what went wrong. */
@@ -122,15 +137,18 @@ static PLI_INT32 check_call(PLI_BYTE8 *user_data) {
     vpiHandle args[2] = {NULL, NULL};
     struct call_site *site;
     int bad = 0;
-    int want = (int)strlen(shape);
+    int most = (int)strlen(shape);
     int n = get_args(call, args, 2);
     int i;
-    if (n != want) {
-        report(call, fn, "takes %s argument(s)", want == 1 ? "one" : "two");
+    if (n < fn->required || n > most) {
+        if (fn->required == most)
+            report(call, fn, "takes %s argument(s)", most == 1 ? "one" : "two");
+        else
+            report(call, fn, "takes one or two arguments");
         finish_failed();
         return 0;
     }
-    for (i = 0; i < want; i++)
+    for (i = 0; i < n; i++)
         if (shape[i] == 'r' && !is_reg(args[i])) {
             report(call, fn, "argument %d must be a register", i + 1);
             finish_failed();
@@ -139,7 +157,7 @@ static PLI_INT32 check_call(PLI_BYTE8 *user_data) {
     if (bad) return 0;
     site = calloc(1, sizeof *site);
     if (site == NULL) return 0; /* the call finds its arguments itself */
-    for (i = 0; i < want; i++) {
+    for (i = 0; i < n; i++) {
         site->args[i] = args[i];
         site->sizes[i] = (int)vpi_get(vpiSize, args[i]);
     }
@@ -213,19 +231,57 @@ static PLI_INT32 getstr_plusarg(PLI_BYTE8 *user_data) {
             return 0;
         }
     }
+    snprintf(missing_plusarg, sizeof missing_plusarg, "%s", prefix);
     free(prefix);
     put_result(call, 0);
     return 0;
 }
 
+/* The layout text of an open call into mf: the digits of each field as
+ * decimal counts separated by blanks, none for a table without signals.
+ * Returns 0, -1 for a text of another form, -2 when no memory is left. */
+static int set_layout(struct mem_file *mf, const char *text) {
+    const char *p;
+    int tokens = 0;
+    for (p = text; *p != '\0'; p++)
+        if (*p != ' ' && (p == text || p[-1] == ' ')) tokens++;
+    mf->layout = malloc(((size_t)tokens + 1) * sizeof *mf->layout);
+    if (mf->layout == NULL) return -2;
+    mf->declared = 1;
+    for (p = text;;) {
+        char *end;
+        long digits;
+        while (*p == ' ')
+            p++;
+        if (*p == '\0') return 0;
+        if (!isdigit((unsigned char)*p)) return -1;
+        errno = 0;
+        digits = strtol(p, &end, 10);
+        if (errno != 0 || digits < 1 || digits > INT_MAX / 4 || (*end != ' ' && *end != '\0'))
+            return -1;
+        mf->layout[mf->fields++] = (int)digits;
+        p = end;
+    }
+}
+
+/* Closes a memory file and frees what its reads kept; the slot is free
+ * again. */
+static void close_mem_file(struct mem_file *mf) {
+    if (mf->fp != NULL) fclose(mf->fp);
+    free(mf->name);
+    free(mf->text);
+    free(mf->layout);
+    free(mf->vec);
+    memset(mf, 0, sizeof *mf);
+}
+
 static PLI_INT32 open_mem_file(PLI_BYTE8 *user_data) {
     const struct function *fn = (const struct function *)user_data;
     vpiHandle call = vpi_handle(vpiSysTfCall, NULL);
-    vpiHandle args[1] = {NULL};
-    const char *name;
-    int slot;
-    get_args(call, args, 1);
-    name = get_string(args[0]);
+    vpiHandle args[2] = {NULL, NULL};
+    int n = get_args(call, args, 2);
+    struct mem_file *mf;
+    int slot, layout = 0;
     for (slot = 0; slot < MAX_MEM_FILES && mem_files[slot].fp != NULL; slot++)
         ;
     if (slot == MAX_MEM_FILES) {
@@ -233,21 +289,21 @@ static PLI_INT32 open_mem_file(PLI_BYTE8 *user_data) {
         put_result(call, 0);
         return 0;
     }
-    mem_files[slot].name = strdup(name);
-    if (mem_files[slot].name == NULL) {
+    mf = &mem_files[slot];
+    /* Each string value lasts only to the next one asked for. */
+    mf->name = strdup(get_string(args[0]));
+    if (mf->name != NULL && n > 1) layout = set_layout(mf, get_string(args[1]));
+    if (mf->name == NULL || layout == -2)
         report(call, fn, "out of memory");
+    else if (layout == -1)
+        report(call, fn, "the layout must be the digits of each field, such as \"1 2 1\"");
+    else if ((mf->fp = fopen(mf->name, "r")) == NULL)
+        report(call, fn, "%s: %s", mf->name, strerror(errno));
+    if (mf->fp == NULL) {
+        close_mem_file(mf);
         put_result(call, 0);
         return 0;
     }
-    mem_files[slot].fp = fopen(name, "r");
-    if (mem_files[slot].fp == NULL) {
-        report(call, fn, "%s: %s", name, strerror(errno));
-        free(mem_files[slot].name);
-        mem_files[slot].name = NULL;
-        put_result(call, 0);
-        return 0;
-    }
-    mem_files[slot].line = 0;
     put_result(call, slot + 1);
     return 0;
 }
@@ -288,22 +344,30 @@ static void set_fault(struct fault *f, const char *fmt, ...) {
     va_end(ap);
 }
 
-/* The line's text without its line end. */
+/* The line's text without its line end: a newline, or a CR and a newline
+ * (a file saved with CR LF line ends).  A CR anywhere else is a character
+ * of the line. */
 static size_t text_length(const char *text, size_t len) {
-    if (len > 0 && text[len - 1] == '\n') len--;
+    if (len == 0 || text[len - 1] != '\n') return len;
+    len--;
     if (len > 0 && text[len - 1] == '\r') len--;
     return len;
 }
 
 /* Checks the characters of a line and its layout: the fields (runs of
- * digits, each ended by an underscore or by the line end) must be as many
- * and as long as those of the first line, which sets the layout.  A line cut
- * short, or one with a digit lost or added, would otherwise shift every
- * field after it into its neighbour's bits and compare nonsense. */
+ * digits, each ended by an underscore) must be as many and as long as the
+ * driver declares them, or without a declared layout as those of the first
+ * line, which then sets the layout.  A line cut short, or one with a digit
+ * lost or added, would otherwise shift every field after it into its
+ * neighbour's bits and compare nonsense.  A declared layout is held
+ * exactly, the underscore after the last field included; the first line
+ * that sets one may end its last field at the line end, as it always could. */
 static void check_layout(struct mem_file *mf, const char *text, size_t len, struct fault *f) {
-    int fields = 0, digits = 0, total = 0, wrong = -1, wrong_digits = 0;
+    const int sets = !mf->declared && mf->line == 1;
+    const char *whose = mf->declared ? "the driver declares" : "line 1 has";
+    int fields = 0, digits = 0, total = 0, wrong = -1, wrong_digits = 0, unended = 0;
     size_t k;
-    if (mf->line == 1) {
+    if (sets) {
         mf->layout = malloc((len + 1) * sizeof *mf->layout);
         if (mf->layout == NULL) {
             set_fault(f, "out of memory");
@@ -320,8 +384,11 @@ static void check_layout(struct mem_file *mf, const char *text, size_t len, stru
             total++;
             continue;
         }
-        if (k == len && digits == 0) break; /* after a final underscore */
-        if (mf->line == 1)
+        if (k == len) {
+            if (digits == 0) break; /* after a final underscore */
+            unended = 1;
+        }
+        if (sets)
             mf->layout[fields] = digits;
         else if (wrong < 0 && fields < mf->fields && mf->layout[fields] != digits) {
             wrong = fields;
@@ -330,15 +397,17 @@ static void check_layout(struct mem_file *mf, const char *text, size_t len, stru
         fields++;
         digits = 0;
     }
-    if (total == 0)
+    if (total == 0 && (sets || mf->fields > 0))
         set_fault(f, "a line without digits");
-    else if (mf->line == 1)
+    else if (sets)
         mf->fields = fields;
     else if (fields != mf->fields)
-        set_fault(f, "%d fields where line 1 has %d", fields, mf->fields);
+        set_fault(f, "%d fields where %s %d", fields, whose, mf->fields);
     else if (wrong >= 0)
-        set_fault(f, "field %d has %d digits where line 1 has %d", wrong + 1, wrong_digits,
+        set_fault(f, "field %d has %d digits where %s %d", wrong + 1, wrong_digits, whose,
                   mf->layout[wrong]);
+    else if (unended && mf->declared)
+        set_fault(f, "no _ after field %d", fields);
 }
 
 /* Reads a checked line as one hexadecimal number into the file's vector
@@ -385,7 +454,9 @@ static int read_word(struct mem_file *mf, vpiHandle word, int width, struct faul
     errno = 0;
     got = getline(&mf->text, &mf->cap, mf->fp);
     if (got < 0) {
-        if (ferror(mf->fp))
+        if (ferror(mf->fp) && errno == EISDIR)
+            set_fault(f, "%s: a folder, not a memory file", mf->name);
+        else if (ferror(mf->fp))
             set_fault(f, "%s: %s", mf->name, strerror(errno));
         else if (mf->line == 0)
             set_fault(f, "%s line 1: an empty memory file holds no vectors to check", mf->name);
@@ -416,7 +487,9 @@ static PLI_INT32 read_mem_file(PLI_BYTE8 *user_data) {
     struct mem_file *mf;
     int result = -1;
     mf = get_mem_file(site->args[0], site->sizes[0]);
-    if (mf == NULL)
+    if (mf == NULL && missing_plusarg[0] != '\0')
+        set_fault(&f, "no memory file: name it with +%s<file>", missing_plusarg);
+    else if (mf == NULL)
         set_fault(&f, "no open memory file behind this handle");
     else
         result = read_word(mf, site->args[1], site->sizes[1], &f);
@@ -433,15 +506,8 @@ static PLI_INT32 read_mem_file(PLI_BYTE8 *user_data) {
 static PLI_INT32 close_mem_files(p_cb_data cb) {
     int slot;
     (void)cb;
-    for (slot = 0; slot < MAX_MEM_FILES; slot++) {
-        struct mem_file *mf = &mem_files[slot];
-        if (mf->fp != NULL) fclose(mf->fp);
-        free(mf->name);
-        free(mf->text);
-        free(mf->layout);
-        free(mf->vec);
-        memset(mf, 0, sizeof *mf);
-    }
+    for (slot = 0; slot < MAX_MEM_FILES; slot++)
+        close_mem_file(&mem_files[slot]);
     while (call_sites != NULL) {
         struct call_site *next = call_sites->next;
         free(call_sites);
@@ -462,9 +528,9 @@ static void register_function(const struct function *fn, PLI_INT32 (*calltf)(PLI
     vpi_register_systf(&tf);
 }
 
-static const struct function getstr_fn = {"$getstr$plusarg", "er"};
-static const struct function open_fn = {"$open_mem_file", "e"};
-static const struct function read_fn = {"$read_mem_file", "er"};
+static const struct function getstr_fn = {"$getstr$plusarg", "er", 2};
+static const struct function open_fn = {"$open_mem_file", "ee", 1};
+static const struct function read_fn = {"$read_mem_file", "er", 2};
 
 static void register_all(void) {
     s_cb_data cb;
