@@ -419,21 +419,22 @@ TEST(Lines, TrueLinesAndEachDialectsCount) {
 }
 
 TEST(Lines, SyntaxErrorMessagesByDialect) {
-    start(StepDialect);
-    line_eol();
-    EXPECT_EXIT(
-        {
-            syntax_error("syntax error");
-            exit(0);
-        },
-        ExitedWithCode(0), ::testing::StrEq("******* Error line: 2 *********\n"));
-    start(PinsDialect);
-    EXPECT_EXIT(
-        {
-            syntax_error("syntax error");
-            exit(0);
-        },
-        ExitedWithCode(0), ::testing::StrEq("Error syntax error, line 0\n"));
+    struct {
+        const DialectPolicy *dialect;
+        const char *message; // after one line end
+    } cases[] = {{&StepDialect, "******* Error line: 2 *********\n"},
+                 {&DriveDialect, "******* Error line: 1 *********\n"},
+                 {&PinsDialect, "Error syntax error, line 0\n"}};
+    for (const auto &c : cases) {
+        start(*c.dialect);
+        line_eol();
+        EXPECT_EXIT(
+            {
+                syntax_error("syntax error");
+                exit(0);
+            },
+            ExitedWithCode(0), ::testing::StrEq(c.message));
+    }
 }
 
 TEST(TokenLimit, LongestTokenTakenOneMoreRefused) {
