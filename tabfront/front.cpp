@@ -44,7 +44,7 @@ void ref_done() {
     Work.strobe = CurStrobe;
     Work.qualified = false;
     Work.clock_name[0] = '\0';
-    Work.line = Lines.token_line;
+    Work.line = token_line();
     if (Writer.signal_ref) Writer.signal_ref(Work);
 }
 

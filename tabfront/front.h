@@ -30,13 +30,20 @@
 // ones the dialects name lines by in their messages (dialect.h,
 // LineCount).
 struct LineCounters {
-    long long ended = 0;      // newlines read, of every kind
-    long long eol = 0;        // EOL tokens
-    long long comments = 0;   // comment lines, the newline they end on
-    long long completed = 0;  // lines the grammar has completed
-    long long token_line = 1; // true line of the last token scanned
+    long long ended = 0;     // newlines read, of every kind
+    long long eol = 0;       // EOL tokens
+    long long comments = 0;  // comment lines, the newline they end on
+    long long completed = 0; // lines the grammar has completed
 };
 extern LineCounters Lines;
+
+// The true line of the token being scanned, read in the scanner's action
+// for it (the install routines keep it in the token's value).  It is not
+// stored for every token: a store in the scanner's inner loop costs more
+// than the few tokens that need their line.
+inline long long token_line() {
+    return Lines.ended + 1;
+}
 
 inline void line_eol() {
     Lines.ended++;
@@ -72,7 +79,6 @@ void syntax_error(const char *msg);
 constexpr int TokenMax = 8191;
 [[noreturn]] void token_too_large();
 inline void token_scanned(const char *text, int len) {
-    Lines.token_line = Lines.ended + 1;
     if (len > TokenMax && len - (*text == ' ' || *text == '\t') > TokenMax) token_too_large();
 }
 
@@ -107,7 +113,7 @@ struct SignalDecl {
     int enable_bit;
     int polarity;
     char clock_name[NameRoom]; // "@c NAME": its clock; empty for the fastest
-    long long line;            // true line of its signal reference
+    long long line; // true line of its reference (of the token after it, across a continuation)
 };
 
 // One clock declaration: the signal reference it was declared with, and

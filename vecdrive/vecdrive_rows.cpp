@@ -110,7 +110,7 @@ void memory_file_open(const char *path) {
 // first field, one too long and one past the table its full check.
 void take_field(const char *text, size_t len) {
     int at = row_field_fast(len, MaxSignals);
-    if (at < 0) at = row_field(len, Lines.token_line, MaxSignals);
+    if (at < 0) at = row_field(len, token_line(), MaxSignals);
     if (at >= 0) keep_field(at, text, len);
 }
 

@@ -403,13 +403,13 @@ TEST(Lines, TrueLinesAndEachDialectsCount) {
     start(StepDialect);
     // "a @i # note\n", a continuation "\\\n", "\n", then a token on line 4.
     token_scanned("a", 1);
-    EXPECT_EQ(Lines.token_line, 1);
+    EXPECT_EQ(token_line(), 1);
     line_comment();
     line_continued("\\\n", 2);
     line_eol();
     line_continued("\\", 1); // at the end of the table: no newline
     token_scanned("b", 1);
-    EXPECT_EQ(Lines.token_line, 4);
+    EXPECT_EQ(token_line(), 4);
     line_completed();
     EXPECT_EQ(message_line(), 2); // EOL and comment lines
     Dialect = &DriveDialect;

@@ -84,7 +84,7 @@ class Fields : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(Fields, KeepTheirWholeTextTheirDigitsAndTheirLine) {
     const FieldCase &c = GetParam();
     std::string text = c.text;
-    Lines.token_line = 41 + (long long)text.size();
+    Lines.ended = 40 + (long long)text.size();
     install_field(text.c_str(), text.size(), c.xz);
     const NameType *v = yylval;
     EXPECT_EQ(std::string(v->name), text);
