@@ -2,8 +2,10 @@
 // differ that the front end (front.h) handles: limits, exit statuses,
 // message texts, which tokens and qualifiers the dialect has, and how its
 // messages count lines.  The grammar of each dialect is its converter's
-// own; the flags that describe it here are checked by the front end's
-// steps, so a grammar that calls a step its dialect lacks is caught.
+// own; the flags that describe it here say what that grammar has.  The
+// steps that only some dialects have (bit references, clock membership)
+// assert their flag, so in the test build a grammar that calls a step its
+// dialect lacks is caught.
 //
 // Where the dialects differ on the same fault, the difference is kept:
 // the converters' callers rely on each one's messages and statuses.

@@ -1,6 +1,7 @@
 // Declarations, rows and line positions of the table front end (front.h).
 #include "front.h"
 
+#include <cassert>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +128,7 @@ void ref_bus(const char *name, int msb, int lsb) {
 }
 
 void ref_bit(const char *name, int bit) {
+    assert(Dialect->bit_refs);
     copy_name(Work.name, name);
     Work.shape = RefShape::Bit;
     Work.msb = Work.lsb = bit;
@@ -163,6 +165,7 @@ void decl_enable(const char *name, int polarity) {
 }
 
 void decl_enable_bit(const char *name, int bit, int polarity) {
+    assert(Dialect->bit_refs);
     Work.kind = KindBidir;
     copy_name(Work.enable_name, name);
     Work.enable_is_bit = true;
@@ -185,12 +188,14 @@ void decl_valid(const char *name) {
 }
 
 void decl_clock_member(const char *name) {
+    assert(Dialect->clock_membership);
     copy_name(Work.clock_name, name);
 }
 
 // ---- clocks ----------------------------------------------------------------------
 
 void decl_clock(int level, double time, bool dummy) {
+    assert(!dummy || Dialect->clock_membership);
     WorkClock.level[0] = level;
     WorkClock.time[0] = time;
     WorkClock.phases = 1;
