@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "strict.h"
+#include "tablein.h"
 #include "tokens.h"
 
 LineCounters Lines;
@@ -46,7 +48,6 @@ void ref_done() {
     Work.qualified = false;
     Work.clock_name[0] = '\0';
     Work.line = token_line();
-    if (Writer.signal_ref) Writer.signal_ref(Work);
 }
 
 void row_drop() {
@@ -75,6 +76,9 @@ void front_begin(const DialectPolicy &dialect, const FrontWriter &writer) {
     if (dialect.early_rows) Row.fast_len = static_cast<size_t>(dialect.max_field);
     CurEdge = CurStrobe = 0;
     ClockLine = BadLine = false;
+    LineSoFar = LineLog{};
+    // A table whose lines end with CR alone is refused as a bad table.
+    Table.lone_cr_status = dialect.limit_status;
 }
 
 long long message_line() {
@@ -125,6 +129,16 @@ void ref_bus(const char *name, int msb, int lsb) {
     Work.size = bus_size(msb, lsb);
     Work.hex_digits = bus_hex_digits(msb, lsb);
     ref_done();
+}
+
+int bus_index(const char *name, int value, const char *text) {
+    if (value != INT_MAX) return value;
+    while (*text == ' ' || *text == '\t' || (*text == '0' && text[1] >= '0' && text[1] <= '9'))
+        text++;
+    if (strcmp(text, "2147483647") != 0)
+        fatal(Dialect->decl_status, "Error: bus %s: index %s does not fit a 32-bit integer\n", name,
+              quoted_text(text, strlen(text)));
+    return value;
 }
 
 void ref_bit(const char *name, int bit) {
@@ -219,21 +233,21 @@ void decl_line_bad() {
     BadLine = true;
 }
 
-// After the header a line that ends in error is a vector row the grammar
-// could not read: it is dropped whole, as no signal and no row, so the
-// rows after it keep their fields in the right slots.  In the header the
-// line is committed with whatever its record holds.  A committed signal
-// leaves a fresh record for the next line; a clock line leaves its
-// reference in it.
+// A line that ends in error is dropped whole, in the header as after it:
+// no signal, no clock and no row, so no half-read reference or qualifier
+// ever becomes a pin, and the rows after it keep their fields in the right
+// slots (a row then has a field too many and is refused).  The next line
+// starts from a fresh record.  A committed signal leaves a fresh record
+// for the next line; a clock line leaves its reference in it.
 void decl_line_end() {
     Row.bad = false; // a row's error, if any, ended up in this line's
     if (BadLine) {
         BadLine = false;
-        if (VectorPhase) {
-            ClockLine = false;
-            row_drop();
-            return;
-        }
+        ClockLine = false;
+        Work = SignalDecl{};
+        WorkClock = ClockDecl{};
+        row_drop();
+        return;
     }
     // A dialect whose writer sizes its tables when the header ends takes
     // no declaration after it.

@@ -11,10 +11,8 @@
 //
 // Where state lives: everything declared here is the front end's own
 // (front.cpp) and changed only by the steps below; the converters read it.
-// A declaration line builds the working record `Work`.  Only a committed
-// signal leaves a fresh record for the next line, so a line that ends in
-// error in the header commits whatever the record holds (the reference of
-// a clock line before it, say), as it always has.
+// A declaration line builds the working record `Work`; a line that ends in
+// error commits nothing and leaves a fresh record (and clock) behind.
 #pragma once
 
 #include <cstddef>
@@ -45,9 +43,29 @@ inline long long token_line() {
     return Lines.ended + 1;
 }
 
+// The tokens of the line being read, as text, for the messages that quote
+// the line so far (strict.h).  The scanners log every token but numbers,
+// and numbers only on a line that did not begin with one: the fields of a
+// row are never logged, so the rows cost one test per field.
+constexpr int LineLogRoom = 128;
+struct LineLog {
+    char text[LineLogRoom]; // the tokens, joined as a table writes them
+    int len = 0;            // of the line being read
+    int last = 0;           // where the last token logged begins
+    int ended_len = 0;      // the log of the line the last line end ended
+    bool cut = false;       // the line had more than the log holds
+};
+extern LineLog LineSoFar;
+void line_token(const char *text, size_t len);
+inline void line_number(const char *text, size_t len) {
+    if (LineSoFar.len) line_token(text, len);
+}
+
 inline void line_eol() {
     Lines.ended++;
     Lines.eol++;
+    LineSoFar.ended_len = LineSoFar.len;
+    LineSoFar.len = 0;
 }
 inline void line_comment() {
     Lines.ended++;
@@ -129,7 +147,6 @@ struct ClockDecl {
 // declaration line (the writer stores the record in its own tables); the
 // others may be null.
 struct FrontWriter {
-    void (*signal_ref)(const SignalDecl &d);                  // a signal reference has been read
     void (*signal)(const SignalDecl &d);                      // a signal declaration line ended
     void (*clock)(const SignalDecl &ref, const ClockDecl &c); // a clock line ended
     void (*row_dropped)(int fields); // a row was dropped after `fields` fields
@@ -154,6 +171,11 @@ extern const DialectPolicy *Dialect;
 void ref_wire(const char *name);
 void ref_bus(const char *name, int msb, int lsb);
 void ref_bit(const char *name, int bit);
+// An index of a bus or bit reference of signal `name`: the number's value
+// and its text (which may be cut short).  The scanners give a number beyond
+// the int range as INT_MAX; such an index is refused, naming the signal,
+// with the dialect's status for a bad declaration.
+int bus_index(const char *name, int value, const char *text);
 // The reference as the messages show it: the name, with its bit.
 const char *ref_text(const SignalDecl &d);
 
@@ -172,7 +194,7 @@ void decl_phase(int level, double time);
 // The line is a clock declaration (its statement has been read whole).
 void decl_is_clock();
 // The line went wrong (an error production of the dialect): it commits
-// nothing after the header, and in the header what the record holds.
+// nothing.
 void decl_line_bad();
 // A declaration line ends: the writer commits it, then the table limits
 // are checked.

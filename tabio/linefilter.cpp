@@ -7,6 +7,12 @@ namespace {
 
 constexpr unsigned char Bom[3] = {0xEF, 0xBB, 0xBF};
 
+// A CR that no LF follows stays in the text.
+void keep_cr(LineFilter *f, char *out, size_t *w) {
+    out[(*w)++] = '\r';
+    f->lone_cr = true;
+}
+
 // Filters one block read from the table, in[0..len), into out and returns
 // the bytes written.  Besides the block's own bytes it may write the bytes
 // held back from the blocks before (at most two bytes of a byte-order mark
@@ -32,7 +38,7 @@ size_t filter_block(LineFilter *f, const char *in, size_t len, char *out) {
         }
     }
     if (f->cr_held && i < len) {
-        if (in[i] != '\n') out[w++] = '\r';
+        if (in[i] != '\n') keep_cr(f, out, &w);
         f->cr_held = false;
     }
     while (i < len) {
@@ -47,7 +53,7 @@ size_t filter_block(LineFilter *f, const char *in, size_t len, char *out) {
             f->cr_held = true; // the next block tells
             break;
         }
-        if (in[i] != '\n') out[w++] = '\r';
+        if (in[i] != '\n') keep_cr(f, out, &w);
     }
     if (w > 0) {
         f->any = true;

@@ -5,8 +5,9 @@
 // - every CR that comes immediately before a LF dropped, so that a table
 //   saved with CRLF line ends reads as one with LF line ends (declarations,
 //   rows, comments and their echo, continuations alike).  A CR anywhere else
-//   stays in the text; a CR that is the last byte of the table is part of
-//   the line end that the end of input makes (below);
+//   stays in the text (and lone_cr tells that one has passed); a CR that
+//   is the last byte of the table is part of the line end that the end of
+//   input makes (below);
 // - a UTF-8 byte-order mark (EF BB BF) at the very start of the table
 //   skipped; the same bytes anywhere else stay in the text;
 // - a LF added at the end when the table is not empty and its last byte is
@@ -39,6 +40,7 @@ struct LineFilter {
     bool finished = false;      // the end of the table has been handed on
     bool any = false;           // at least one byte has been handed on
     char last = 0;              // the last byte handed on
+    bool lone_cr = false;       // a CR that no LF follows has been handed on
     unsigned char pend_len = 0; // bytes decided but not handed on for lack of room
     unsigned char pend_pos = 0;
     char pend[4];

@@ -1,6 +1,7 @@
 // Reading the vector table (see tablein.h).
 #include "tablein.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +45,25 @@ size_t raw_read(char *buf, size_t max_size) {
     return static_cast<size_t>(n);
 }
 
+// Counts the line ends handed on, and refuses the first CR that is none.
+void check_line_ends(const char *buf, size_t n) {
+    const char *cr =
+        Table.filter.lone_cr ? static_cast<const char *>(memchr(buf, '\r', n)) : nullptr;
+    const char *end = cr ? cr : buf + n;
+    Table.lines_read += std::count(buf, end, '\n');
+    if (cr)
+        fatal(Table.lone_cr_status,
+              "%s: line %lld ends with a CR alone (old Mac line ends): save the table with LF "
+              "or CR LF line ends\n",
+              Table.name, Table.lines_read + 1);
+}
+
 } // namespace
 
 size_t table_read(char *buf, size_t max_size) {
     if (Table.nul_seen) return 0;
     size_t n = linefilter_read(&Table.filter, raw_read, buf, max_size);
+    if (Table.lone_cr_status != 0) check_line_ends(buf, n);
     if (n > 0 && Table.stop_at_nul) {
         if (const void *z = memchr(buf, '\0', static_cast<size_t>(n))) {
             n = static_cast<size_t>(static_cast<const char *>(z) - buf);

@@ -28,6 +28,11 @@ struct TableIn {
     // (the converter reports it); false: NUL bytes are read like any other.
     bool stop_at_nul = false;
     bool nul_seen = false;
+    // Not 0: a CR that is not part of a CR LF line end (the line ends of
+    // old Mac files) ends the run with this status and a message naming
+    // its line; 0: it is read as text.
+    int lone_cr_status = 0;
+    long long lines_read = 0; // line ends handed on, counted only for lone_cr_status
     LineFilter filter; // the table's line ends, on their way to the scanner
 };
 extern TableIn Table;

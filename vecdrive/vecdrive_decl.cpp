@@ -2,9 +2,9 @@
 //
 // The front end reads each declaration line into its record and hands it
 // over here when the line ends (DriveWriter): a clock line becomes
-// Clock[nClocks], any other line (a bad one in the header included) the
-// signal Signal[nSigs].  Every signal reference claims its slot of the
-// memory word (MemWidth) as soon as it is read, clock references too.
+// Clock[nClocks], any other the signal Signal[nSigs].  Every signal claims
+// its slot of the memory word (MemWidth) as it is stored, clocks too; a
+// line dropped for an error claims none.
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +39,7 @@ void put_name(char (&dst)[NameLen], const char *name, const char *suffix) {
 // A valid signal's register, and the name by which a signal refers to the
 // valid signal that qualifies it, carry "_v" after the name as written.
 void store_signal(const SignalDecl &d) {
+    claim_slot(d);
     SigDef &s = Signal[nSigs];
     put_name(s.sig_name, d.name, d.kind == KindValid ? "_v" : "");
     s.msb = d.msb;
@@ -59,6 +60,7 @@ void store_signal(const SignalDecl &d) {
 }
 
 void store_clock(const SignalDecl &ref, const ClockDecl &c) {
+    claim_slot(ref);
     ClockDef &k = Clock[nClocks];
     put_name(k.sig_name, ref.name, "");
     for (int j = 0; j < c.phases; j++) {
@@ -71,7 +73,7 @@ void store_clock(const SignalDecl &ref, const ClockDecl &c) {
 
 } // namespace
 
-const FrontWriter DriveWriter = {claim_slot, store_signal, store_clock, nullptr};
+const FrontWriter DriveWriter = {store_signal, store_clock, nullptr};
 
 // The INTEGER operand of a declaration.  Numbers carry their text once the
 // first empty line has passed; a declaration written after it still gets

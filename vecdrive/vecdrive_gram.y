@@ -12,9 +12,9 @@
  * Error recovery: `error` is accepted only at the start of a line.  After
  * it, both `statement: error` and `vector: error` are possible, so the
  * parser has no default reduction there and throws tokens away until an
- * end of line (a bad declaration, counted as one signal in the header) or a
- * number (a bad row that reads on from that number and is dropped whole at
- * its end) decides.  Both
+ * end of line (a bad declaration) or a
+ * number (a bad row that reads on from that number) decides; either is
+ * dropped whole at its end.  Both
  * productions may be followed by EOL: byacc reports this as the one
  * expected reduce/reduce conflict and reduces `statement: error`, the
  * earlier of the two, which is what a bad declaration line needs.  Keep the
@@ -22,6 +22,10 @@
 #include "vecdrive.h"
 
 static void yyerror(const char *msg) { syntax_error(msg); }
+// An index of signal sig's bus reference (front.h: bus_index).
+static int index_of(const NameType &sig, const NameType &num) {
+    return bus_index(sig.name, int_value(num), num.name);
+}
 %}
 
 %token COLON EOL LBRACKET RBRACKET LPAREN RPAREN PERCENT QUOTE
@@ -90,7 +94,7 @@ signal_ref
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                            { ref_bus($1->name, int_value(*$3), int_value(*$5)); }
+                            { ref_bus($1->name, index_of(*$1, *$3), index_of(*$1, *$5)); }
     ;
 
 vector

@@ -55,7 +55,6 @@ void commit_clock(const SignalDecl &ref, const ClockDecl &c) {
 } // namespace
 
 const FrontWriter PinsWriter = {
-    .signal_ref = nullptr,
     .signal = commit_signal,
     .clock = commit_clock,
     .row_dropped = row_dropped,

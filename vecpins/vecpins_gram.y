@@ -14,14 +14,19 @@
  * conflicts are expected and resolve to the rule listed first,
  * `statement: error`, so keep the rules in this order.
  *
- * After the header, a line that went through any of the three is dropped
- * whole when it ends: the values it read are forgotten and it adds no
- * signal, so the rows after it keep their values in the right pins.
+ * A line that went through any of the three is dropped whole when it ends:
+ * the values it read are forgotten and it adds no signal, so no half-read
+ * declaration becomes a pin and the rows after it keep their values in the
+ * right pins.
  */
 %{
 #include "vecpins.h"
 
 static void yyerror(const char *msg) { syntax_error(msg); }
+/* An index of signal sig's bus reference (front.h: bus_index). */
+static int index_of(const NameType &sig, const NameType &num) {
+    return bus_index(sig.name, token_int(num), num.name);
+}
 %}
 
 %expect-rr 2
@@ -104,7 +109,7 @@ signal_ref
     ;
 
 bus_ref
-    : NAME LBRACKET INTEGER COLON INTEGER RBRACKET      { ref_bus($1->name, token_int(*$3), token_int(*$5)); }
+    : NAME LBRACKET INTEGER COLON INTEGER RBRACKET      { ref_bus($1->name, index_of(*$1, *$3), index_of(*$1, *$5)); }
     ;
 
 vector

@@ -204,7 +204,6 @@ void commit_clock(const SignalDecl &ref, const ClockDecl &c) {
 } // namespace
 
 const FrontWriter StepWriter{
-    .signal_ref = nullptr,
     .signal = commit_signal,
     .clock = commit_clock,
     .row_dropped = nullptr,

@@ -10,6 +10,10 @@
 #include "vecstep.h"
 
 static void yyerror(const char *msg);
+// An index of signal sig's bus or bit reference (front.h: bus_index).
+static int index_of(const NameType &sig, const NameType &num) {
+    return bus_index(sig.name, num.ival, num.name);
+}
 %}
 
 %token COLON 257
@@ -77,7 +81,7 @@ bidir_decl
     : signal_ref KW_B NAME INTEGER
                                 { decl_enable($3->name, $4->ival); }
     | signal_ref KW_B NAME LBRACKET INTEGER RBRACKET INTEGER
-                                { decl_enable_bit($3->name, $5->ival, $7->ival); }
+                                { decl_enable_bit($3->name, index_of(*$3, *$5), $7->ival); }
     | bidir_decl KW_E INTEGER   { decl_edge((double)$3->ival); }
     | bidir_decl KW_E FLOATNUM  { decl_edge($3->fval); }
     | bidir_decl KW_S INTEGER   { decl_strobe((double)$3->ival); }
@@ -114,12 +118,12 @@ signal_ref
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                                { ref_bus($1->name, $3->ival, $5->ival); }
+                                { ref_bus($1->name, index_of(*$1, *$3), index_of(*$1, *$5)); }
     ;
 
 bit_ref
     : NAME LBRACKET INTEGER RBRACKET
-                                { ref_bit($1->name, $3->ival); }
+                                { ref_bit($1->name, index_of(*$1, *$3)); }
     ;
 
 /* The fields of a row, each taken by the row as soon as it is read.  Each

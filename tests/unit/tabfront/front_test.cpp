@@ -21,12 +21,10 @@ struct Committed {
     std::vector<SignalDecl> signals;
     std::vector<std::string> clocks; // the reference's name and phase count
     std::vector<int> dropped;        // fields of each dropped row
-    int refs = 0;
 };
 Committed Got;
 
 const FrontWriter Recorder = {
-    .signal_ref = [](const SignalDecl &) { Got.refs++; },
     .signal = [](const SignalDecl &d) { Got.signals.push_back(d); },
     .clock =
         [](const SignalDecl &ref, const ClockDecl &c) {
@@ -71,7 +69,6 @@ TEST(Declarations, ReferencesGiveShapeSizeAndDigitsOneMeaning) {
     EXPECT_EQ(q.msb, 3);
     EXPECT_STREQ(ref_text(q), "q[3]");
     EXPECT_STREQ(ref_text(d), "d");
-    EXPECT_EQ(Got.refs, 3);
     EXPECT_EQ(DeclaredSignals, 3);
 }
 
@@ -130,24 +127,33 @@ INSTANTIATE_TEST_SUITE_P(Dialects, ValidSignal,
                                            ValidEdge{&PinsDialect, 4, 0}),
                          [](const auto &info) { return "Dialect" + std::to_string(info.index); });
 
-TEST(Declarations, BadHeaderLineCommitsWhatTheRecordHolds) {
+TEST(Declarations, BadHeaderLineIsDroppedWhole) {
     start(PinsDialect);
     ref_wire("clk");
     decl_clock(0, 5, false);
     decl_phase(1, 5);
     decl_is_clock();
     decl_line_end();
-    // A bad line after a clock line commits the clock's reference ...
+    // A clock line that goes wrong after its phases: no clock, and its
+    // phases are gone from the working clock.
+    ref_wire("clk2");
+    decl_clock(0, 7, false);
     decl_line_bad();
     decl_line_end();
-    // ... and one after a committed signal an empty record.
+    EXPECT_EQ(WorkClock.phases, 0);
+    // A signal line that goes wrong after its kind: no signal.
+    ref_bus("d", 7, 0);
+    decl_kind(KindOutput);
     decl_line_bad();
+    decl_line_end();
+    EXPECT_STREQ(Work.name, "");
+    ref_wire("a");
     decl_line_end();
     ASSERT_EQ(Got.clocks, std::vector<std::string>{"clk/2"});
-    ASSERT_EQ(Got.signals.size(), 2u);
-    EXPECT_STREQ(Got.signals[0].name, "clk");
-    EXPECT_STREQ(Got.signals[1].name, "");
-    EXPECT_EQ(Got.signals[1].size, 0);
+    ASSERT_EQ(Got.signals.size(), 1u);
+    EXPECT_STREQ(Got.signals[0].name, "a");
+    EXPECT_EQ(Got.signals[0].kind, KindInput);
+    EXPECT_EQ(DeclaredSignals, 1);
 }
 
 TEST(Declarations, BadLineAfterTheHeaderIsDroppedAsARow) {

@@ -1,0 +1,173 @@
+// Strict checking of a table: faults reported as TABLE:LINE: error: TEXT
+// (strict.h), and the line so far that the messages quote (front.h).
+#include "strict.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "front.h"
+#include "tablein.h"
+
+StrictState Strict;
+LineLog LineSoFar;
+
+namespace {
+
+constexpr size_t QuoteMost = 40;
+char Quoted[QuoteMost * 4 + 8];
+
+// A token joins the one before it without a blank where a table writes
+// none: inside a bus or bit reference, «d[7:0]».
+bool joins(char before, char first) {
+    return before == '[' || before == ':' || first == '[' || first == ':' || first == ']';
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The words of `token`, or a placeholder for one the list lacks.
+const char *token_word(int token, const TokenWord *words) {
+    if (token == 0) return "the end of the table";
+    for (const TokenWord *w = words; w->word; w++)
+        if (w->token == token) return w->word;
+    return "another token";
+}
+
+// "A", "A or B", "A, B or C", each word once (two tokens may share one).
+std::string word_list(const int *tokens, int n, const TokenWord *words) {
+    const char *seen[64];
+    int k = 0;
+    for (int i = 0; i < n && k < 64; i++) {
+        const char *w = token_word(tokens[i], words);
+        bool again = false;
+        for (int j = 0; j < k; j++)
+            again = again || strcmp(seen[j], w) == 0;
+        if (!again) seen[k++] = w;
+    }
+    std::string out;
+    for (int j = 0; j < k; j++) {
+        if (j > 0) out += j == k - 1 ? " or " : ", ";
+        out += seen[j];
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+// What was found, in words: a line end, the end of the table, or the
+// token's text quoted.
+std::string found_words(const Lookahead &found) {
+    if (found.token == 0) return "the end of the table";
+    if (found.token == found.eol_token) return "the end of the line";
+    return std::string("'") + quoted_text(found.text, found.len) + "'";
+}
+
+// The line before the token found: the log, without the token itself
+// where the scanner has logged it already.
+std::string line_before(const Lookahead &found) {
+    if (found.token == found.eol_token)
+        return std::string(LineSoFar.text, static_cast<size_t>(LineSoFar.ended_len)) +
+               (LineSoFar.cut ? "..." : "");
+    int len = LineSoFar.len;
+    const char *text = found.text;
+    size_t n = found.len;
+    while (n > 0 && is_blank(*text)) {
+        text++;
+        n--;
+    }
+    int last = LineSoFar.last;
+    if (len > last && static_cast<size_t>(len - last) == n &&
+        memcmp(LineSoFar.text + last, text, n) == 0)
+        len = last;
+    while (len > 0 && is_blank(LineSoFar.text[len - 1]))
+        len--;
+    return std::string(LineSoFar.text, static_cast<size_t>(len));
+}
+
+} // namespace
+
+void line_token(const char *text, size_t len) {
+    while (len > 0 && is_blank(*text)) {
+        text++;
+        len--;
+    }
+    if (LineSoFar.len == 0) LineSoFar.cut = false;
+    size_t at = static_cast<size_t>(LineSoFar.len);
+    bool blank = at > 0 && len > 0 && !joins(LineSoFar.text[at - 1], *text);
+    if (at + blank + len >= sizeof LineSoFar.text) {
+        LineSoFar.cut = true;
+        return;
+    }
+    if (blank) LineSoFar.text[at++] = ' ';
+    LineSoFar.last = static_cast<int>(at);
+    memcpy(LineSoFar.text + at, text, len);
+    LineSoFar.len = static_cast<int>(at + len);
+}
+
+void strict_begin() {
+    Strict = StrictState{};
+    Strict.on = true;
+}
+
+void table_error(long long line, const char *fmt, ...) {
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    message("%s:%lld: error: %s\n", Table.name, line, text);
+    Strict.reported++;
+}
+
+void strict_end() {
+    if (!Strict.on || Strict.reported == 0) return;
+    fatal(ExitFailure, "%s: %lld error%s\n", Table.name, Strict.reported,
+          Strict.reported == 1 ? "" : "s");
+}
+
+const char *quoted_text(const char *text, size_t len) {
+    while (len > 0 && is_blank(*text)) {
+        text++;
+        len--;
+    }
+    size_t w = 0;
+    for (size_t i = 0; i < len && i < QuoteMost; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\'')
+            Quoted[w++] = static_cast<char>(c);
+        else
+            w += static_cast<size_t>(snprintf(Quoted + w, 5, "\\x%02X", c));
+    }
+    if (len > QuoteMost) {
+        memcpy(Quoted + w, "...", 3);
+        w += 3;
+    }
+    Quoted[w] = '\0';
+    return Quoted;
+}
+
+// A row (the line has fields): the token is no value.  A line's first
+// token: nothing may begin a line with it.  Else the line so far, and what
+// could have come after it; a bus that misses its last bracket is named
+// as such.
+void strict_syntax_error(const Lookahead &found, const int *expected, int n_expected,
+                         const TokenWord *words) {
+    const long long line = token_line() - (found.token == found.eol_token ? 1 : 0);
+    const std::string what = found_words(found);
+    const std::string want = word_list(expected, n_expected, words);
+    if (Row.fields > 0 && found.token != found.eol_token && found.token != 0) {
+        table_error(line, "%s is not a value: a row holds numbers", what.c_str());
+        return;
+    }
+    const std::string before = line_before(found);
+    if (before.empty()) {
+        table_error(line, "%s cannot begin a line: expected %s", what.c_str(), want.c_str());
+        return;
+    }
+    if (n_expected == 1 && strcmp(token_word(expected[0], words), "']'") == 0) {
+        table_error(line, "bus %s has no closing ']' (found %s)", before.c_str(), what.c_str());
+        return;
+    }
+    table_error(line, "%s after '%s': expected %s", what.c_str(), before.c_str(), want.c_str());
+}

@@ -1,0 +1,90 @@
+// Strict checking of a table (the converters' -e): every fault found is
+// reported as
+//
+//     TABLE:LINE: error: TEXT
+//
+// on standard error, TABLE as the command line named it ("standard input"
+// for none), LINE the true line of the file (every line counted), TEXT in
+// words.  The run goes on to find the faults after it, and at its end
+// strict_end fails it with status 1 when any was reported, before any
+// output is committed: a run that reported a fault changes no file.
+//
+// Without -e none of this is on, and the converters keep their own
+// messages (syntax_error, front.h).
+//
+// Where state lives: `Strict` (strict.cpp), set by strict_begin, counted
+// by table_error.
+#pragma once
+
+#include <cstddef>
+
+struct StrictState {
+    bool on = false;
+    long long reported = 0; // faults reported so far
+};
+extern StrictState Strict;
+
+// Turns strict checking on for the run (after the table is open: its name
+// is the one Table holds).
+void strict_begin();
+
+// Reports one fault of the table, found on true line `line`: the text is a
+// printf format and its arguments, without the line end.
+void table_error(long long line, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// The end of a strict run, before its outputs are committed: when any
+// fault was reported, ends the run with status 1 ("TABLE: N errors").
+void strict_end();
+
+// A token's text as the messages quote it: at most 40 characters (then
+// "..."), each byte that is not printable as \xNN; a blank the scanner took
+// before a number is not shown.
+const char *quoted_text(const char *text, size_t len);
+
+// ---- syntax errors in words -------------------------------------------------
+
+// What a token of a dialect's grammar is called in the messages ("a
+// number", "']'", "@e", "the end of the line"); each grammar lists its
+// tokens, the list ended by {0, nullptr}.
+struct TokenWord {
+    int token;
+    const char *word;
+};
+
+// The tokens a byacc parser can take in `state`: those it shifts or reduces
+// on, read from its tables (yysindex, yyrindex, yycheck, YYTABLESIZE,
+// YYMAXTOKEN).  The error token (256) is left out.  Returns how many were
+// stored in out (at most room).
+template <class Int>
+int expected_tokens(const Int *sindex, const Int *rindex, const Int *check, int table_size,
+                    int max_token, int state, int *out, int room) {
+    int n = 0;
+    for (int tok = 0; tok <= max_token && n < room; tok++) {
+        if (tok == 256) continue;
+        bool takes = false;
+        for (const Int *index : {sindex, rindex}) {
+            int at = index[state];
+            if (at == 0) continue;
+            at += tok;
+            if (at >= 0 && at <= table_size && check[at] == tok) takes = true;
+        }
+        if (takes) out[n++] = tok;
+    }
+    return n;
+}
+
+// The parser's lookahead when it found the error: its token (0 at the end
+// of the table), the text the scanner matched for it, and the dialect's
+// token of a line end.
+struct Lookahead {
+    int token;
+    const char *text;
+    size_t len;
+    int eol_token;
+};
+
+// Reports a syntax error in words (table_error): what was found, after
+// what on its line (a row; a declaration as read so far), and the tokens
+// that could have come there, named by `words`.
+void strict_syntax_error(const Lookahead &found, const int *expected, int n_expected,
+                         const TokenWord *words);
