@@ -1,13 +1,14 @@
 // vecpins: the command line and the run.
 //
-//   vecpins [-o table_file] [-s ClkScale] [-u] [infile]
+//   vecpins [-e] [-o table_file] [-s ClkScale] [-u] [infile]
 //
-// The run: options, the checks of the command line (tabio/cmdline.h), the
-// table file (-o, created only then; else standard error), parse of the
+// The run: options (with -e a bad one is refused before any acts), the checks of the command line
+// (tabio/cmdline.h), the table file (-o, created only then; else standard error), parse of the
 // whole input (the grammar actions fill the tables and write the table file
 // as rows end), then the tester program on standard output.
 #include "cmdline.h"
 #include "gnuopts.h"
+#include "strict.h"
 #include "vecpins.h"
 
 #include <cstdio>
@@ -38,6 +39,7 @@ constexpr const char *ShortUsage = "Usage: %s [-o outfile] infile";
 
 // --help: one line per option, as the manual page describes them.
 constexpr HelpLine Options[] = {
+    {"-e", "errors fail the run: report every fault of the table, then end with status 1"},
     {"-o table_file", "write the table file to table_file (default: standard error)"},
     {"-s ClkScale", "multiply every clock time by ClkScale"},
     {"-u", "print the short usage text and exit"},
@@ -45,7 +47,7 @@ constexpr HelpLine Options[] = {
 };
 constexpr GnuOptions Help = {
     "vecpins",
-    "Usage: vecpins [-o table_file] [-s ClkScale] [-u] [infile]\n",
+    "Usage: vecpins [-e] [-o table_file] [-s ClkScale] [-u] [infile]\n",
     "Convert a vector table (infile, else standard input) into a production-tester\n"
     "program (standard output) and the table file of vector values it reads.\n",
     Options,
@@ -53,6 +55,40 @@ constexpr GnuOptions Help = {
     "o:s:",
     false,
 };
+
+constexpr const char *OptionLetters = "uo:s:e";
+
+// Whether -e is given anywhere on the command line.  With it, an unknown
+// option or one without its value is refused (status 1, the short usage on
+// standard error) before any option has acted; without it getopt reports
+// it and the run goes on.  The options are read once silently here, then
+// again by main.
+bool strict_command_line(int argc, char **argv) {
+    char letters[16] = ":";
+    std::strcat(letters, OptionLetters);
+    int bad = 0;
+    bool missing = false, strict = false;
+    opterr = 0;
+    int opt;
+    while ((opt = getopt(argc, argv, letters)) != -1) {
+        if (opt == 'e') strict = true;
+        if ((opt == '?' || opt == ':') && bad == 0) {
+            bad = optopt;
+            missing = opt == ':';
+        }
+    }
+    opterr = 1;
+    optind = 0; // the next getopt starts afresh
+    if (strict && bad != 0) {
+        char letter = static_cast<char>(bad);
+        message(missing ? "vecpins: option -%s needs a value\n" : "vecpins: unknown option -%s\n",
+                quoted_text(&letter, 1));
+        std::fprintf(stderr, ShortUsage, argv[0]);
+        std::fputc('\n', stderr);
+        std::exit(ExitFailure);
+    }
+    return strict;
+}
 
 } // namespace
 
@@ -67,9 +103,10 @@ int main(int argc, char **argv) {
     Table.read_fail_status = ExitFailure;
     Table.read_fail_fmt = "Error reading %s: %s\n";
 
+    const bool strict = strict_command_line(argc, argv);
     const char *table_named = nullptr; // the -o value that names the table
     int opt;
-    while ((opt = getopt(argc, argv, "uo:s:")) != -1) {
+    while ((opt = getopt(argc, argv, OptionLetters)) != -1) {
         switch (opt) {
         case 'o':
             cmd_output('o', optarg, table_file_open);
@@ -78,6 +115,8 @@ int main(int argc, char **argv) {
             break;
         case 's':
             ClkScale = cmd_scale('s', optarg);
+            break;
+        case 'e': // read by strict_command_line
             break;
         case 'u':
             cmd_usage(StdOut, ShortUsage, argv[0]);
@@ -101,8 +140,15 @@ int main(int argc, char **argv) {
     if (!table_named && TableName.empty()) TableName = "table";
 
     front_begin(PinsDialect, PinsWriter);
+    if (strict) {
+        strict_begin();
+        rows_strict_begin();
+    }
     yyparse();
     table_close();
+    // A table with faults under -e fails here, before anything is put in
+    // place or written on standard output.
+    strict_end();
     check_qualifier_names();
     // The program is written only once its table file is whole and in
     // place (its checks first), so that a failed run never pairs a new

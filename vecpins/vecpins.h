@@ -11,6 +11,8 @@
 //     file as rows end.
 //   - vecpins_scan.l owns the install routines that fill the semantic value
 //     of each token (with the ring of token texts).
+//   - vecpins_strict.cpp checks each row value against its signal under
+//     -e (the table's faults then fail the run, tabfront/strict.h).
 //   - vecpins.cpp reads the options and opens the streams and the table;
 //     vecpins_program.cpp writes the tester program after the parse.
 #pragma once
@@ -120,6 +122,14 @@ void end_row();
 void bad_statement();
 void bad_row();
 void row_dropped(int fields);
+// Under -e every field takes the checked path, which notes it.
+void rows_strict_begin();
+
+// The checks of -e (vecpins_strict.cpp): the line and form of the field
+// at position `at`, noted as it is read, and its value (its digits, without
+// "0x") checked against its signal when the row ends.
+void note_field(int at, long long line, bool hex);
+void check_field(int at, const char *digits, int len);
 
 // The tester program (vecpins_program.cpp), on standard output; `table` is
 // the name the program gives the table file.

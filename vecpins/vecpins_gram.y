@@ -14,6 +14,10 @@
  * conflicts are expected and resolve to the rule listed first,
  * `statement: error`, so keep the rules in this order.
  *
+ * The parser stays silent about an error within three tokens of the last
+ * one; under -e every line starts afresh (yyerrok), so an error at the
+ * start of the line after a bad one is reported too.
+ *
  * A line that went through any of the three is dropped whole when it ends:
  * the values it read are forgotten and it adds no signal, so no half-read
  * declaration becomes a pin and the rows after it keep their values in the
@@ -22,7 +26,15 @@
 %{
 #include "vecpins.h"
 
-static void yyerror(const char *msg) { syntax_error(msg); }
+#include <initializer_list> /* strict.h's expected_tokens needs it */
+
+#include "strict.h"
+
+/* Defined after the grammar, where the parser's tables are seen. */
+static void yyerror(const char *msg);
+/* The scanner's text of the lookahead (vecpins_scan.l, %pointer). */
+extern char *yytext;
+extern int yyleng;
 /* An index of signal sig's bus reference (front.h: bus_index). */
 static int index_of(const NameType &sig, const NameType &num) {
     return bus_index(sig.name, token_int(num), num.name);
@@ -55,7 +67,7 @@ static int index_of(const NameType &sig, const NameType &num) {
 
 table_file
     : /* empty */
-    | table_file line               { line_completed(); }
+    | table_file line               { line_completed(); if (Strict.on) yyerrok; }
     ;
 
 line
@@ -124,3 +136,39 @@ vector_field
     ;
 
 %%
+
+/* The tokens as the messages under -e name them. */
+static const TokenWord Words[] = {
+    {COLON, "':'"},
+    {EOL, "the end of the line"},
+    {LBRACKET, "'['"},
+    {RBRACKET, "']'"},
+    {LPAREN, "'('"},
+    {RPAREN, "')'"},
+    {KW_I, "@i"},
+    {KW_O, "@o"},
+    {KW_B, "@b"},
+    {KW_E, "@e"},
+    {KW_S, "@s"},
+    {KW_C, "@c"},
+    {KW_V, "@v"},
+    {INTEGER, "a number"},
+    {HEXNUM, "a number"},
+    {NAME, "a name"},
+    {BADCHAR, "a character that begins no token"},
+    {0, nullptr},
+};
+
+/* A syntax error: the dialect's message, or under -e the fault in words,
+ * what was found and what the parser could have taken in its state. */
+static void yyerror(const char *msg)
+{
+    if (!Strict.on) {
+        syntax_error(msg);
+        return;
+    }
+    int expected[YYMAXTOKEN + 1];
+    int n = expected_tokens(yysindex, yyrindex, yycheck, YYTABLESIZE, YYMAXTOKEN,
+                            *yystack.s_mark, expected, YYMAXTOKEN + 1);
+    strict_syntax_error(Lookahead{yychar, yytext, (size_t)yyleng, EOL}, expected, n, Words);
+}

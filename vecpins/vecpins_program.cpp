@@ -31,7 +31,9 @@ long long first_clock_period() {
 }
 
 // The cycle time comes from the first clock's period; every clock's pulse
-// is its first phase.
+// is its first phase.  A scale that makes either of them 0 where the table
+// gives a time is refused, as one that takes it beyond 32 bits: the
+// tester would run a cycle, or a clock pulse, of no time at all.
 Times program_times() {
     Times t{};
     long long period = first_clock_period();
@@ -39,12 +41,20 @@ Times program_times() {
         fatal(ExitFailure,
               "Error: cycle time of %lld ns scaled by %g does not fit a 32-bit integer\n", period,
               static_cast<double>(ClkScale));
-    for (int k = 0; k < nClocks; k++)
-        if (!scaled_time_exact(ClkScale, Clock[k].time[0], &t.pulse[k]))
+    if (period != 0 && t.cycle == 0)
+        fatal(ExitFailure, "Error: cycle time of %lld ns scaled by %g comes to 0 ns\n", period,
+              static_cast<double>(ClkScale));
+    for (int k = 0; k < nClocks; k++) {
+        const int time = Clock[k].time[0];
+        if (!scaled_time_exact(ClkScale, time, &t.pulse[k]))
             fatal(ExitFailure,
                   "Error: pulse time of clock %s, %d ns scaled by %g, does not fit a 32-bit "
                   "integer\n",
-                  Clock[k].sig_name, Clock[k].time[0], static_cast<double>(ClkScale));
+                  Clock[k].sig_name, time, static_cast<double>(ClkScale));
+        if (time != 0 && t.pulse[k] == 0)
+            fatal(ExitFailure, "Error: pulse time of clock %s, %d ns scaled by %g, comes to 0 ns\n",
+                  Clock[k].sig_name, time, static_cast<double>(ClkScale));
+    }
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "strict.h"
 #include "vecpins.h"
 
 OutStream TableFile;
@@ -25,6 +26,11 @@ RowValues Rows[2];
 RowValues *Cur = &Rows[0];  // the row being read
 RowValues *Last = &Rows[1]; // the last row written
 int Reached;                // positions any row has filled: beyond, both are empty
+
+// The positions the inline path of take_field fills: every one, or under
+// -e none, so that every field goes through take_checked_field, which
+// notes its line and form for the check at the row's end.
+int InlineCapacity = MaxSignals;
 
 std::string TableFileLabel = "the table file (standard error)";
 
@@ -70,7 +76,9 @@ void keep_value(int at, const NameType &v, int skip) {
 // them.
 [[gnu::noinline]] void take_checked_field(const NameType &v, int skip) {
     int at = row_field(static_cast<size_t>(v.len), v.line, MaxSignals);
-    if (at >= 0) keep_value(at, v, skip);
+    if (at < 0) return;
+    if (Strict.on) note_field(at, v.line, skip != 0);
+    keep_value(at, v, skip);
 }
 
 } // namespace
@@ -81,6 +89,10 @@ void keep_value(int at, const NameType &v, int skip) {
 void streams_init() {
     out_init(TableFile, 2, TableFileLabel.c_str(), "Error writing %s: %s\n");
     out_init(StdOut, 1, "the tester program (standard output)", "Error writing %s: %s\n");
+}
+
+void rows_strict_begin() {
+    InlineCapacity = 0;
 }
 
 void table_file_open(const char *path) {
@@ -96,7 +108,7 @@ void empty_line() {
 }
 
 void take_field(const NameType &v, int skip) {
-    int at = row_field_fast(static_cast<size_t>(v.len), MaxSignals);
+    int at = row_field_fast(static_cast<size_t>(v.len), InlineCapacity);
     if (at < 0) return take_checked_field(v, skip);
     keep_value(at, v, skip);
 }
@@ -109,6 +121,9 @@ void take_field(const NameType &v, int skip) {
 void end_row() {
     if (!row_end(nSigs)) return;
     int n = filled(Row.fields);
+    if (Strict.on)
+        for (int i = 0; i < n; i++)
+            check_field(i, Cur->text[i], Cur->len[i]);
     repeat_last_row(n);
     if (n > Reached) Reached = n;
     row_written();
@@ -130,15 +145,16 @@ static const char *current_text() {
     return yylval != nullptr ? yylval->name : "";
 }
 
-// A declaration line the grammar does not know, on standard output.
+// A declaration line the grammar does not know, on standard output (under
+// -e the syntax error has been reported in its place).
 void bad_statement() {
     decl_line_bad();
-    out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", current_text());
+    if (!Strict.on) out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", current_text());
 }
 
-// A row the grammar does not know, on standard output.  Its line is
-// dropped when it ends.
+// A row the grammar does not know, on standard output (not under -e).  Its
+// line is dropped when it ends.
 void bad_row() {
     row_bad();
-    out_fmt(StdOut, "Unrecognized signal syntax: %s\n", current_text());
+    if (!Strict.on) out_fmt(StdOut, "Unrecognized signal syntax: %s\n", current_text());
 }
