@@ -106,11 +106,11 @@ void check_field_values() {
         const int name_len = written_length(s);
         if (OneBit[i] || s.hex_dig == 0) {
             if (len == 1 && (text[0] == '0' || text[0] == '1')) continue;
-            table_error(Row.first_line, "value '%.*s' of %.*s: a %s takes 0 or 1", len, text,
+            table_error(Row.first_line, "value '%.*s' of %.*s: %s takes 0 or 1", len, text,
                         name_len, s.sig_name,
-                        s.type == VDRV_VALID ? "valid signal"
-                        : OneBit[i]          ? "enable"
-                                             : "single bit");
+                        s.type == VDRV_VALID ? "a valid signal"
+                        : OneBit[i]          ? "an enable"
+                                             : "a single bit");
             continue;
         }
         const long long top_bits = s.size - 4LL * (s.hex_dig - 1); // 1 to 4
