@@ -39,7 +39,7 @@ constexpr const char *ShortUsage = "Usage: %s [-o outfile] infile";
 
 // --help: one line per option, as the manual page describes them.
 constexpr HelpLine Options[] = {
-    {"-e", "errors fail the run: report every fault of the table, then end with status 1"},
+    {"-e", "every error in the table (syntax, values, options) fails the run"},
     {"-o table_file", "write the table file to table_file (default: standard error)"},
     {"-s ClkScale", "multiply every clock time by ClkScale"},
     {"-u", "print the short usage text and exit"},
@@ -83,9 +83,7 @@ bool strict_command_line(int argc, char **argv) {
         char letter = static_cast<char>(bad);
         message(missing ? "vecpins: option -%s needs a value\n" : "vecpins: unknown option -%s\n",
                 quoted_text(&letter, 1));
-        std::fprintf(stderr, ShortUsage, argv[0]);
-        std::fputc('\n', stderr);
-        std::exit(ExitFailure);
+        cmd_refuse(ShortUsage, argv[0]);
     }
     return strict;
 }

@@ -26,8 +26,6 @@
 %{
 #include "vecpins.h"
 
-#include <initializer_list> /* strict.h's expected_tokens needs it */
-
 #include "strict.h"
 
 /* Defined after the grammar, where the parser's tables are seen. */

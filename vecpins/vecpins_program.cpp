@@ -42,7 +42,7 @@ Times program_times() {
               "Error: cycle time of %lld ns scaled by %g does not fit a 32-bit integer\n", period,
               static_cast<double>(ClkScale));
     if (period != 0 && t.cycle == 0)
-        fatal(ExitFailure, "Error: cycle time of %lld ns scaled by %g comes to 0 ns\n", period,
+        fatal(ExitFailure, "Error: cycle time of %lld ns scaled by %g becomes 0\n", period,
               static_cast<double>(ClkScale));
     for (int k = 0; k < nClocks; k++) {
         const int time = Clock[k].time[0];
@@ -52,7 +52,7 @@ Times program_times() {
                   "integer\n",
                   Clock[k].sig_name, time, static_cast<double>(ClkScale));
         if (time != 0 && t.pulse[k] == 0)
-            fatal(ExitFailure, "Error: pulse time of clock %s, %d ns scaled by %g, comes to 0 ns\n",
+            fatal(ExitFailure, "Error: pulse time of clock %s, %d ns scaled by %g, becomes 0\n",
                   Clock[k].sig_name, time, static_cast<double>(ClkScale));
     }
     return t;
