@@ -26,6 +26,8 @@
 %{
 #include "vecpins.h"
 
+#include <cstring>
+
 #include "strict.h"
 
 /* Defined after the grammar, where the parser's tables are seen. */
@@ -163,6 +165,10 @@ static void yyerror(const char *msg)
 {
     if (!Strict.on) {
         syntax_error(msg);
+        return;
+    }
+    if (strcmp(msg, "syntax error") != 0) { /* the parser's stack is full */
+        table_error(token_line(), "%s", msg);
         return;
     }
     int expected[YYMAXTOKEN + 1];
