@@ -2,10 +2,12 @@
 //
 //   vecpins [-e] [-o table_file] [-s ClkScale] [-u] [infile]
 //
-// The run: options (with -e a bad one is refused before any acts), the checks of the command line
-// (tabio/cmdline.h), the table file (-o, created only then; else standard error), parse of the
-// whole input (the grammar actions fill the tables and write the table file
-// as rows end), then the tester program on standard output.
+// The run: options (with -e a bad one is refused before any acts), the
+// checks of the command line (tabio/cmdline.h), the table file (-o, created
+// only then; else standard error), parse of the whole input (the grammar
+// actions fill the tables and write the table file as rows end), under -e
+// the end of a run whose table had faults, then the tester program on
+// standard output.
 #include "cmdline.h"
 #include "gnuopts.h"
 #include "strict.h"
@@ -78,7 +80,7 @@ bool strict_command_line(int argc, char **argv) {
         }
     }
     opterr = 1;
-    optind = 0; // the next getopt starts afresh
+    optind = 0; // the next getopt starts afresh (glibc: its scan state too)
     if (strict && bad != 0) {
         char letter = static_cast<char>(bad);
         message(missing ? "vecpins: option -%s needs a value\n" : "vecpins: unknown option -%s\n",
