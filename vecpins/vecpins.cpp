@@ -83,8 +83,15 @@ bool strict_command_line(int argc, char **argv) {
     optind = 0; // the next getopt starts afresh (glibc: its scan state too)
     if (strict && bad != 0) {
         char letter = static_cast<char>(bad);
+        const char *shown = quoted_text(&letter, 1);
+        // "--name" reaches getopt as the option letter '-': the word is shown.
+        for (int i = 1; bad == '-' && i < argc && std::strcmp(argv[i], "--") != 0; i++)
+            if (std::strncmp(argv[i], "--", 2) == 0) {
+                shown = quoted_text(argv[i] + 1, std::strlen(argv[i] + 1));
+                break;
+            }
         message(missing ? "vecpins: option -%s needs a value\n" : "vecpins: unknown option -%s\n",
-                quoted_text(&letter, 1));
+                shown);
         cmd_refuse(ShortUsage, argv[0]);
     }
     return strict;
