@@ -1,10 +1,10 @@
 // vecstep: the command line and the run.
 //
-//   vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]
+//   vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-e] [-d n] [-p n] [-t x] [-u] [infile]
 //
 // Options take effect in the order given (-u ends the run there and touches
-// no file).  The -o and -w files are opened once the whole command line has
-// passed its checks, and put in place only when the run succeeds
+// no file); -e counts from the start wherever it is given.  The -o and -w files are opened once the
+// whole command line has passed its checks, and put in place only when the run succeeds
 // (tabio/cmdline.h).  The script goes to the -o file, else to standard
 // error; its waveform to the -w file; the table comes from infile, else
 // from standard input.
@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 #include "cmdline.h"
 #include "gnuopts.h"
 #include "outfile.h"
+#include "strict.h"
 #include "vecstep.h"
 
 namespace {
@@ -48,6 +50,7 @@ constexpr HelpLine Options[] = {
     {"-w vcdfile", "also write what the script does as a waveform (VCD)"},
     {"-c", "leave the table's comments out of the script"},
     {"-v", "sample the signals the way Verilog does"},
+    {"-e", "every fault of the table fails the run (status 1)"},
     {"-d n", "a progress line every n rows (default 20)"},
     {"-p n", "n decimals in the times written (default 2)"},
     {"-t x", "test outputs only from row x on (default 0)"},
@@ -56,8 +59,8 @@ constexpr HelpLine Options[] = {
 };
 constexpr GnuOptions Help = {
     "vecstep",
-    "Usage: vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-d n] [-p n] [-t x] [-u]\n"
-    "               [infile]\n",
+    "Usage: vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-e] [-d n] [-p n] [-t x]\n"
+    "               [-u] [infile]\n",
     "Convert a vector table (infile, else standard input) into a script for a\n"
     "switch-level simulator.\n",
     Options,
@@ -88,6 +91,34 @@ void check_vcd_file(const char *path, bool script_file) {
               path);
 }
 
+// The options getopt reads; -e is the only one without an effect of its own.
+constexpr const char *OptionLetters = "ucveo:w:d:p:t:";
+
+// Whether -e is on the command line, anywhere: read before any option takes
+// effect, so that it governs the options before it too.  getopt reads a
+// copy of the arguments (it moves the operands of what it reads to the
+// end, which would give a last option without its value the table as
+// value), is quiet here and starts afresh for the real pass (optind 0: GNU
+// getopt's full reset).
+bool strict_asked(int argc, char **argv) {
+    std::vector<char *> args(argv, argv + argc + 1);
+    bool strict = false;
+    opterr = 0;
+    int opt;
+    while ((opt = getopt(argc, args.data(), OptionLetters)) != -1)
+        strict = strict || opt == 'e';
+    opterr = 1;
+    optind = 0;
+    return strict;
+}
+
+// -e: an option that is unknown or lacks its value (getopt has named it)
+// ends the run before any file is touched.
+[[noreturn]] void refuse_option(const char *prog) {
+    fprintf(stderr, ShortUsage, prog);
+    exit(ExitFailure);
+}
+
 constexpr const char *ScriptHead = "####################################################\n"
                                    "#  this file produced by vecstep                   #\n"
                                    "#                                                  #\n"
@@ -113,7 +144,8 @@ int main(int argc, char **argv) {
     int opt;
     bool script_file = false;       // -o: the script does not go to standard error
     const char *vcd_file = nullptr; // -w
-    while ((opt = getopt(argc, argv, "ucvo:w:d:p:t:")) != -1) {
+    const bool strict = strict_asked(argc, argv);
+    while ((opt = getopt(argc, argv, OptionLetters)) != -1) {
         switch (opt) {
         case 'o':
             cmd_output('o', optarg, script_open);
@@ -129,6 +161,8 @@ int main(int argc, char **argv) {
         case 'v':
             VerilogMode = 1;
             break;
+        case 'e':
+            break; // read before the options (strict_asked)
         case 'd':
             Clocks2Dump = int_option('d', optarg);
             if (Clocks2Dump <= 0) Clocks2Dump = 1;
@@ -149,6 +183,7 @@ int main(int argc, char **argv) {
         case 'u':
             usage(argv[0]);
         default:
+            if (strict) refuse_option(argv[0]);
             break; // getopt has written its diagnostic
         }
     }
@@ -157,6 +192,7 @@ int main(int argc, char **argv) {
     if (vcd_file) check_vcd_file(vcd_file, script_file);
     cmd_open_outputs();
     cmd_open_table(table);
+    if (strict) strict_begin();
 
     out_str(Vecfp, ScriptHead);
     front_begin(StepDialect, StepWriter);
@@ -164,6 +200,9 @@ int main(int argc, char **argv) {
     if (StepTime != 0.0f) out_step(StepTime);
     vcd_end();
     table_close();
+    // A strict run that found faults fails here, before either output is
+    // put in place.
+    strict_end();
     // Both outputs are written whole before either is put in place.
     out_flush(Vecfp);
     if (VcdOn) {

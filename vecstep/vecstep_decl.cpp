@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "signames.h"
+#include "strict.h"
 #include "vecstep.h"
 
 SigDef Signal[MaxSignals + 1];
@@ -215,6 +216,9 @@ void empty_line() {
     // An empty line that ends a bad row line: the row is dropped and the
     // line then acts as any empty line.
     row_drop_bad();
+    // A strict run whose header had faults ends with them here: a dropped
+    // declaration would put every row's fields in the wrong slots.
+    if (Strict.on && !VectorPhase) strict_end();
     rows_alloc_fields();
     FastClkPeriod = 1.0e9f;
     SlowClkPeriod = 0.0f;
@@ -236,6 +240,12 @@ void empty_line() {
     vcd_begin();
     rows_begin();
     header_end();
+    if (Strict.on) {
+        field_rules_begin();
+        // Every field then takes the front end's full path, where it is
+        // checked (take_field).
+        Row.fast_len = 0;
+    }
 }
 
 const ClockDef *declared_clocks(int *count) {
@@ -243,9 +253,25 @@ const ClockDef *declared_clocks(int *count) {
     return Clock;
 }
 
+bool BadLineOpen = false;
+
 // A bad line is dropped; its newline then reads as an empty line.  After
-// the header it is a row line: its row is dropped when the line ends.
+// the header it is a row line: its row is dropped when the line ends.  In a
+// strict run the parser has reported it (yyerror), and its newline only
+// ends it (drop_bad_line): the header goes on after it.
 void bad_statement(int token) {
+    if (Strict.on) {
+        BadLineOpen = true;
+        return;
+    }
     message("Statement, Unrecognized statement syntax: %d\n", token);
     if (VectorPhase) row_bad();
+}
+
+// The front end drops the line whole: no signal, no clock, no row.
+bool drop_bad_line() {
+    BadLineOpen = false;
+    decl_line_bad();
+    decl_line_end();
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "strict.h"
 #include "vecstep.h"
 
 float StepTime = 0.0f;
@@ -461,7 +462,8 @@ void rows_begin() {
 // inline path.  A bus field must never be cut (it would drive or test
 // another value), so the front end ends the run for a kept text longer than
 // a slot holds; a text that reaches a slot is whole in the token value
-// (FieldLen <= TokenTextLen).
+// (FieldLen <= TokenTextLen).  A strict run takes every field by the full
+// path, and checks it against its signal there.
 void take_field(TokenValue v) {
     static_assert(FieldLen <= TokenTextLen);
     size_t len = (size_t)v->len;
@@ -469,6 +471,7 @@ void take_field(TokenValue v) {
     if (at < 0) {
         at = row_field(len, v->line, nSigs);
         if (at < 0) return;
+        if (Strict.on) check_field(at, v);
     }
     if (len > 16 || v->xz) {
         store_long_field(at, v);
