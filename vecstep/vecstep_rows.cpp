@@ -456,22 +456,29 @@ void rows_begin() {
     Fill.info[at] = FieldInfo{(uint8_t)len, (uint8_t)(v->xz ? field_class(v->name) : 0)};
 }
 
+// The front end's full path for a field (row_field).  A strict run takes
+// every field by it, and checks it against its signal here.  Kept out of
+// take_field, whose common case then needs no stack of its own.
+[[gnu::noinline]] int field_slot(TokenValue v) {
+    int at = row_field((size_t)v->len, v->line, nSigs);
+    if (at >= 0 && Strict.on) check_field(at, v);
+    return at;
+}
+
 // The row takes its next field, a number of the vector section: the front
 // end counts it and names the slot of the row its text goes to (none for a
 // field beyond the signals, which is counted only), most fields by its
 // inline path.  A bus field must never be cut (it would drive or test
 // another value), so the front end ends the run for a kept text longer than
 // a slot holds; a text that reaches a slot is whole in the token value
-// (FieldLen <= TokenTextLen).  A strict run takes every field by the full
-// path, and checks it against its signal there.
+// (FieldLen <= TokenTextLen).
 void take_field(TokenValue v) {
     static_assert(FieldLen <= TokenTextLen);
     size_t len = (size_t)v->len;
     int at = row_field_fast(len, nSigs);
     if (at < 0) {
-        at = row_field(len, v->line, nSigs);
+        at = field_slot(v);
         if (at < 0) return;
-        if (Strict.on) check_field(at, v);
     }
     if (len > 16 || v->xz) {
         store_long_field(at, v);
