@@ -51,7 +51,7 @@ inline std::vector<std::string> read_words(const char *path, bool first_line_onl
 }
 
 // An option word the converters may be given: flags and values of
-// -c -v -d -p -t -s, attached or separate.  -o (writes a file) and -u
+// -c -v -d -p -t -s -e -P, attached or separate.  -o (writes a file) and -u
 // (usage only) are left out.
 inline bool allowed_option(std::string_view w) {
     auto value_char = [](char c) {
@@ -60,7 +60,7 @@ inline bool allowed_option(std::string_view w) {
     std::size_t i = 0;
     if (w.size() >= 2 && w[0] == '-') {
         i = 1;
-        while (i < w.size() && std::string_view("cvdpts").find(w[i]) != std::string_view::npos)
+        while (i < w.size() && std::string_view("cvdptseP").find(w[i]) != std::string_view::npos)
             ++i;
         if (i == 1) return false;
     }

@@ -60,6 +60,14 @@ void row_drop() {
     fatal(Dialect->limit_status, fmt, shown, shown);
 }
 
+// A CR alone in the table, where the scanner has read up to it.
+[[noreturn]] void refuse_lone_cr() {
+    fatal(Dialect->limit_status,
+          "%s: line %lld ends with a CR alone (old Mac line ends): save the table with LF or CR LF "
+          "line ends\n",
+          Table.name, token_line());
+}
+
 } // namespace
 
 // Every run starts the front end once; the unit tests start it afresh for
@@ -78,7 +86,7 @@ void front_begin(const DialectPolicy &dialect, const FrontWriter &writer) {
     ClockLine = BadLine = false;
     LineSoFar = LineLog{};
     // A table whose lines end with CR alone is refused as a bad table.
-    Table.lone_cr_status = dialect.limit_status;
+    Table.lone_cr = refuse_lone_cr;
 }
 
 long long message_line() {

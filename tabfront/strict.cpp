@@ -19,9 +19,10 @@ constexpr size_t QuoteMost = 40;
 char Quoted[QuoteMost * 4 + 8];
 
 // A token joins the one before it without a blank where a table writes
-// none: inside a bus or bit reference, «d[7:0]».
+// none: inside a bus or bit reference «d[7:0]» and a phase's time «(5)».
 bool joins(char before, char first) {
-    return before == '[' || before == ':' || first == '[' || first == ':' || first == ']';
+    return before == '[' || before == ':' || before == '(' || first == '[' || first == ':' ||
+           first == ']' || first == ')';
 }
 
 bool is_blank(char c) {

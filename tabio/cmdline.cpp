@@ -63,10 +63,7 @@ const char *cmd_table(int argc, char **argv, const char *short_usage) {
     if (optind >= argc) return nullptr;
     if (optind + 1 < argc) {
         message("%s: extra operand '%s'\n", Tool, argv[optind + 1]);
-        size_t len = strlen(short_usage);
-        fprintf(stderr, short_usage, argv[0]);
-        if (len == 0 || short_usage[len - 1] != '\n') fputc('\n', stderr);
-        exit(1);
+        cmd_refuse(short_usage, argv[0]);
     }
     return argv[optind];
 }
@@ -124,6 +121,13 @@ float cmd_scale(char option, const char *value) {
     if (!parse_scale(value, &v))
         fatal(ExitFailure, "%s: -%c %s: the scale must be a number above 0\n", Tool, option, value);
     return v;
+}
+
+void cmd_refuse(const char *short_usage, const char *prog) {
+    size_t len = strlen(short_usage);
+    fprintf(stderr, short_usage, prog);
+    if (len == 0 || short_usage[len - 1] != '\n') fputc('\n', stderr);
+    exit(1);
 }
 
 void cmd_usage(OutStream &out, const char *fmt, const char *prog) {

@@ -79,6 +79,11 @@ long cmd_int(char option, const char *value);
 double cmd_real(char option, const char *value);
 float cmd_scale(char option, const char *value);
 
+// Refuses the command line: the short usage (a printf format taking the
+// program name as invoked; a line end is added if it has none) on standard
+// error, status 1.  Nothing has been opened yet.
+[[noreturn]] void cmd_refuse(const char *short_usage, const char *prog);
+
 // Writes a usage text (a printf format taking the program name as invoked)
 // on `out`, standard output, and ends the run with status 0, or with 1 and
 // "...standard output: reason" when it cannot be written.

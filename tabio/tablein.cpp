@@ -1,7 +1,6 @@
 // Reading the vector table (see tablein.h).
 #include "tablein.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,25 +44,27 @@ size_t raw_read(char *buf, size_t max_size) {
     return static_cast<size_t>(n);
 }
 
-// Counts the line ends handed on, and refuses the first CR that is none.
-void check_line_ends(const char *buf, size_t n) {
-    const char *cr =
-        Table.filter.lone_cr ? static_cast<const char *>(memchr(buf, '\r', n)) : nullptr;
-    const char *end = cr ? cr : buf + n;
-    Table.lines_read += std::count(buf, end, '\n');
-    if (cr)
-        fatal(Table.lone_cr_status,
-              "%s: line %lld ends with a CR alone (old Mac line ends): save the table with LF "
-              "or CR LF line ends\n",
-              Table.name, Table.lines_read + 1);
+// The block up to the first CR that is not part of a line end, where the
+// filter has passed one; the scanner reads up to it and then stops there.
+size_t cut_at_lone_cr(const char *buf, size_t n) {
+    const void *cr = memchr(buf, '\r', n);
+    if (!cr) return n;
+    Table.cr_seen = true;
+    size_t before = static_cast<size_t>(static_cast<const char *>(cr) - buf);
+    if (before == 0) Table.lone_cr();
+    return before;
 }
 
 } // namespace
 
 size_t table_read(char *buf, size_t max_size) {
     if (Table.nul_seen) return 0;
+    if (Table.cr_seen) {
+        Table.lone_cr();
+        return 0;
+    }
     size_t n = linefilter_read(&Table.filter, raw_read, buf, max_size);
-    if (Table.lone_cr_status != 0) check_line_ends(buf, n);
+    if (Table.lone_cr && Table.filter.lone_cr) n = cut_at_lone_cr(buf, n);
     if (n > 0 && Table.stop_at_nul) {
         if (const void *z = memchr(buf, '\0', static_cast<size_t>(n))) {
             n = static_cast<size_t>(static_cast<const char *>(z) - buf);

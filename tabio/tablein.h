@@ -28,11 +28,13 @@ struct TableIn {
     // (the converter reports it); false: NUL bytes are read like any other.
     bool stop_at_nul = false;
     bool nul_seen = false;
-    // Not 0: a CR that is not part of a CR LF line end (the line ends of
-    // old Mac files) ends the run with this status and a message naming
-    // its line; 0: it is read as text.
-    int lone_cr_status = 0;
-    long long lines_read = 0; // line ends handed on, counted only for lone_cr_status
+    // A CR that is not part of a CR LF line end (the line ends of old Mac
+    // files): with lone_cr set, the table is handed on up to it, and when
+    // the scanner has read all that and asks for more, lone_cr is called
+    // (it ends the run, naming the line the scanner is on; were it to
+    // return, the table would end there); null: the CR is read as text.
+    void (*lone_cr)() = nullptr;
+    bool cr_seen = false;
     LineFilter filter; // the table's line ends, on their way to the scanner
 };
 extern TableIn Table;

@@ -1,6 +1,6 @@
 // vecdrive command line and the run.
 //
-//   vecdrive [-P] [-o mem_file] [-s ClkScale] [-u] [infile]
+//   vecdrive [-P] [-e] [-o mem_file] [-s ClkScale] [-u] [infile]
 //
 // The parser fills the signal and clock tables and writes the memory file
 // (-o, else standard error) row by row; once it returns and the memory
@@ -20,17 +20,23 @@ namespace {
 // -P: the module reads the memory file with standard system tasks only, and
 // runs on any simulator without the plug-in.
 bool Portable = false;
+// -e: every fault in the table fails the run (strict.h), and so does an
+// option that is not one.
+bool Strict_e = false;
+int BadOptions = 0;
 
 // The line both usage texts end with.
 #define PortableUsage                                                                              \
     "       -P: a module with standard system tasks only (any simulator, no plug-in)\n"
 
 // The text of -u, also shown under a refused command line.
-constexpr const char *ShortUsage = "Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage;
+constexpr const char *ShortUsage =
+    "Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage;
 
 // --help: one line per option, as the manual page describes them.
 constexpr HelpLine Options[] = {
     {"-P", "portable module: standard system tasks only, no plug-in"},
+    {"-e", "every error in the table (syntax, values, options) fails the run"},
     {"-o mem_file", "write the memory file to mem_file (default: standard error)"},
     {"-s ClkScale", "multiply every clock phase time by ClkScale"},
     {"-u", "print the short usage text and exit"},
@@ -38,7 +44,7 @@ constexpr HelpLine Options[] = {
 };
 constexpr GnuOptions Help = {
     "vecdrive",
-    "Usage: vecdrive [-P] [-o mem_file] [-s ClkScale] [-u] [infile.tab]\n",
+    "Usage: vecdrive [-P] [-e] [-o mem_file] [-s ClkScale] [-u] [infile.tab]\n",
     "Convert a vector table (infile, else standard input) into the Verilog\n"
     "module `driver` (standard output) and the memory file it reads.\n",
     Options,
@@ -48,15 +54,20 @@ constexpr GnuOptions Help = {
 };
 
 // Options take effect in the order given; the -o file is opened once the
-// whole command line has passed its checks (-u touches no file).
+// whole command line has passed its checks (-u touches no file).  With -e
+// anywhere on it, an option that is not one (or lacks its value) refuses
+// the command line; without, getopt's message is all.
 void read_options(int argc, char **argv) {
     int opt;
-    while ((opt = getopt(argc, argv, "uPo:s:")) != -1) {
+    while ((opt = getopt(argc, argv, "uPeo:s:")) != -1) {
         switch (opt) {
         case 'u':
             cmd_usage(StdOut, ShortUsage, argv[0]);
         case 'P':
             Portable = true;
+            break;
+        case 'e':
+            Strict_e = true;
             break;
         case 'o':
             cmd_output('o', optarg, memory_file_open);
@@ -65,9 +76,11 @@ void read_options(int argc, char **argv) {
             ClkScale = cmd_scale('s', optarg);
             break;
         default:
-            break; // getopt has written its diagnostic
+            BadOptions++; // getopt has written its diagnostic
+            break;
         }
     }
+    if (Strict_e && BadOptions > 0) cmd_refuse(ShortUsage, argv[0]);
 }
 
 } // namespace
@@ -91,9 +104,11 @@ int main(int argc, char **argv) {
     cmd_open_table(table);
 
     front_begin(DriveDialect, DriveWriter);
+    if (Strict_e) strict_begin();
     yyparse();
     table_close();
     check_qualifier_names();
+    strict_end();
 
     // The module is clocked by the first clock: without one there is no
     // module to write.

@@ -22,6 +22,7 @@
 #include "failure.h"
 #include "front.h"
 #include "outstream.h"
+#include "strict.h"
 #include "tablein.h"
 #include "tokens.h"
 

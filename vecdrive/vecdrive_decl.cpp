@@ -85,8 +85,9 @@ int int_value(const NameType &v) {
 
 // The module waits each clock phase for its time scaled by `scale` (-s),
 // the product truncated to an int (vecdrive_module.cpp); a product beyond
-// the int range would be a different delay, so it is refused before the
-// module is written.
+// the int range would be a different delay, and a phase of some time that
+// becomes 0 no delay at all (which simulators refuse), so both are refused
+// before the module is written.
 void check_scaled_clock_times(float scale) {
     for (int c = 0; c < nClocks; c++)
         for (int j = 0; j < Clock[c].phases; j++) {
@@ -95,6 +96,9 @@ void check_scaled_clock_times(float scale) {
                 fatal(ExitBadTable,
                       "ERROR: phase time of clock %s, %d scaled by %g, does not fit a 32-bit "
                       "integer\n",
+                      Clock[c].sig_name, Clock[c].time[j], static_cast<double>(scale));
+            if (scaled == 0 && Clock[c].time[j] != 0)
+                fatal(ExitBadTable, "ERROR: phase time of clock %s, %d scaled by %g, becomes 0\n",
                       Clock[c].sig_name, Clock[c].time[j], static_cast<double>(scale));
         }
 }
@@ -124,8 +128,9 @@ void empty_line() {
 }
 
 // A declaration line the grammar does not know: reported on standard
-// output with the text of the last token that carried one.
+// output with the text of the last token that carried one (with -e the
+// error routine has reported it).
 void bad_statement() {
-    out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", last_token_text());
+    if (!Strict.on) out_fmt(StdOut, "Signal, Unrecognized signal syntax: %s\n", last_token_text());
     decl_line_bad();
 }

@@ -21,7 +21,7 @@
  * order of the productions. */
 #include "vecdrive.h"
 
-static void yyerror(const char *msg) { syntax_error(msg); }
+static void yyerror(const char *msg);
 // An index of signal sig's bus reference (front.h: bus_index).
 static int index_of(const NameType &sig, const NameType &num) {
     return bus_index(sig.name, int_value(num), num.name);
@@ -94,7 +94,7 @@ signal_ref
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                            { ref_bus($1->name, index_of(*$1, *$3), index_of(*$1, *$5)); }
+                            { int msb = index_of(*$1, *$3); ref_bus($1->name, msb, index_of(*$1, *$5)); }
     ;
 
 vector
@@ -109,3 +109,32 @@ vector_field
     ;
 
 %%
+
+/* The scanner's text of the token just read: the parser's lookahead when
+ * it finds an error. */
+extern char *yytext;
+extern int yyleng;
+
+/* The tokens as the strict messages name them. */
+static const TokenWord Words[] = {
+    {COLON, "':'"},  {EOL, "the end of the line"}, {LBRACKET, "'['"}, {RBRACKET, "']'"},
+    {LPAREN, "'('"}, {RPAREN, "')'"}, {PERCENT, "'%'"}, {QUOTE, "'\"'"},
+    {KW_I, "@i"},    {KW_O, "@o"},   {KW_B, "@b"},   {KW_T, "@t"},
+    {KW_E, "@e"},    {KW_S, "@s"},   {KW_C, "@c"},   {KW_V, "@v"},
+    {INTEGER, "a number"}, {HEXNUM, "a number"}, {NAME, "a name"},
+    {BADCHAR, "another character"}, {0, nullptr},
+};
+
+/* The error routine: with -e the error in words, naming what the parser
+ * could have taken (strict.h), else the dialect's message (front.h). */
+static void yyerror(const char *msg)
+{
+    if (!Strict.on) {
+        syntax_error(msg);
+        return;
+    }
+    int expected[YYMAXTOKEN + 1];
+    int n = expected_tokens(yysindex, yyrindex, yycheck, YYTABLESIZE, YYMAXTOKEN, *yystack.s_mark,
+                            expected, YYMAXTOKEN + 1);
+    strict_syntax_error(Lookahead{yychar, yytext, (size_t)yyleng, EOL}, expected, n, Words);
+}

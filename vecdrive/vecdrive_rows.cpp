@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "signames.h"
 #include "vecdrive.h"
 
 OutStream MemFile;
@@ -58,6 +59,64 @@ void check_field_widths() {
                  "ERROR: length(%d) of vector field %d doesn't match signal definition(%d)\n",
                  field_length(i), i, field_width(i));
         drive_refuse_row(what);
+    }
+}
+
+// -e: which signals take one bit in a row whatever their width: a valid
+// signal, and the enable of a bidirectional one.  Worked out again when
+// signals have been declared since (late declarations).
+bool OneBit[MaxSignals];
+int OneBitFor = -1;
+
+void find_one_bit_signals() {
+    if (OneBitFor == nSigs) return;
+    for (int i = 0; i < nSigs; i++)
+        OneBit[i] = Signal[i].type == VDRV_VALID;
+    for (int i = 0; i < nSigs; i++)
+        if (Signal[i].type == VDRV_BIDIR) {
+            int en = find_signal(Signal, nSigs, Signal[i].en_sig_name);
+            if (en >= 0) OneBit[en] = true;
+        }
+    OneBitFor = nSigs;
+}
+
+// The name of signal i as the table writes it (a valid signal's register
+// carries "_v").
+int written_length(const SigDef &s) {
+    int n = static_cast<int>(strlen(s.sig_name));
+    return s.type == VDRV_VALID ? n - 2 : n;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 16;
+}
+
+// -e: each field of the row against its signal (the widths have been
+// checked): a single bit, a valid signal and an enable take 0 or 1; a bus
+// sets no bit above its width in its first digit.
+void check_field_values() {
+    find_one_bit_signals();
+    for (int i = 0; i < Row.fields; i++) {
+        const SigDef &s = Signal[i];
+        const char *text = Cur->text + Cur->start[i];
+        const int len = field_length(i);
+        const int name_len = written_length(s);
+        if (OneBit[i] || s.hex_dig == 0) {
+            if (len == 1 && (text[0] == '0' || text[0] == '1')) continue;
+            table_error(Row.first_line, "value '%.*s' of %.*s: %s takes 0 or 1", len, text,
+                        name_len, s.sig_name,
+                        s.type == VDRV_VALID ? "a valid signal"
+                        : OneBit[i]          ? "an enable"
+                                             : "a single bit");
+            continue;
+        }
+        const long long top_bits = s.size - 4LL * (s.hex_dig - 1); // 1 to 4
+        if (top_bits < 1 || top_bits >= 4 || hex_digit(text[0]) < (1 << top_bits)) continue;
+        table_error(Row.first_line, "value '%.*s' of %.*s[%d:%d] sets a bit above its %d bits", len,
+                    text, name_len, s.sig_name, s.msb, s.lsb, s.size);
     }
 }
 
@@ -122,6 +181,7 @@ void take_field(const char *text, size_t len) {
 void end_row() {
     if (!row_end(nSigs)) return;
     check_field_widths();
+    if (Strict.on) check_field_values();
     if (Row.fields < nSigs) fill_missing_fields();
     int len = Cur->start[nSigs];
     Cur->text[len] = '\n';
@@ -133,9 +193,10 @@ void end_row() {
     row_written();
 }
 
-// A row the grammar does not know: reported on standard output, and
+// A row the grammar does not know: reported on standard output (with -e
+// the error routine has reported it), and
 // dropped whole when its line ends, however it reads on after the error.
 void bad_row() {
-    out_fmt(StdOut, "Unrecognized signal syntax: %s\n", last_token_text());
+    if (!Strict.on) out_fmt(StdOut, "Unrecognized signal syntax: %s\n", last_token_text());
     row_bad();
 }

@@ -128,7 +128,7 @@ signal_ref
 
 bus_ref
     : NAME LBRACKET INTEGER COLON INTEGER RBRACKET
-                                { ref_bus($1->name, index_of(*$1, *$3), index_of(*$1, *$5)); }
+                                { int msb = index_of(*$1, *$3); ref_bus($1->name, msb, index_of(*$1, *$5)); }
     ;
 
 bit_ref
