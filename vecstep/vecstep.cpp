@@ -3,7 +3,8 @@
 //   vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-e] [-d n] [-p n] [-t x] [-u] [infile]
 //
 // Options take effect in the order given (-u ends the run there and touches
-// no file); -e counts from the start wherever it is given.  The -o and -w files are opened once the
+// no file); -e, wherever it is given, makes an unknown option refuse the
+// command line once all are read.  The -o and -w files are opened once the
 // whole command line has passed its checks, and put in place only when the run succeeds
 // (tabio/cmdline.h).  The script goes to the -o file, else to standard
 // error; its waveform to the -w file; the table comes from infile, else
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
-#include <vector>
 
 #include "cmdline.h"
 #include "gnuopts.h"
@@ -91,34 +91,6 @@ void check_vcd_file(const char *path, bool script_file) {
               path);
 }
 
-// The options getopt reads; -e is the only one without an effect of its own.
-constexpr const char *OptionLetters = "ucveo:w:d:p:t:";
-
-// Whether -e is on the command line, anywhere: read before any option takes
-// effect, so that it governs the options before it too.  getopt reads a
-// copy of the arguments (it moves the operands of what it reads to the
-// end, which would give a last option without its value the table as
-// value), is quiet here and starts afresh for the real pass (optind 0: GNU
-// getopt's full reset).
-bool strict_asked(int argc, char **argv) {
-    std::vector<char *> args(argv, argv + argc + 1);
-    bool strict = false;
-    opterr = 0;
-    int opt;
-    while ((opt = getopt(argc, args.data(), OptionLetters)) != -1)
-        strict = strict || opt == 'e';
-    opterr = 1;
-    optind = 0;
-    return strict;
-}
-
-// -e: an option that is unknown or lacks its value (getopt has named it)
-// ends the run before any file is touched.
-[[noreturn]] void refuse_option(const char *prog) {
-    fprintf(stderr, ShortUsage, prog);
-    exit(ExitFailure);
-}
-
 constexpr const char *ScriptHead = "####################################################\n"
                                    "#  this file produced by vecstep                   #\n"
                                    "#                                                  #\n"
@@ -144,8 +116,9 @@ int main(int argc, char **argv) {
     int opt;
     bool script_file = false;       // -o: the script does not go to standard error
     const char *vcd_file = nullptr; // -w
-    const bool strict = strict_asked(argc, argv);
-    while ((opt = getopt(argc, argv, OptionLetters)) != -1) {
+    bool strict = false;            // -e
+    int bad_options = 0;            // unknown, or without their value
+    while ((opt = getopt(argc, argv, "ucveo:w:d:p:t:")) != -1) {
         switch (opt) {
         case 'o':
             cmd_output('o', optarg, script_open);
@@ -162,7 +135,8 @@ int main(int argc, char **argv) {
             VerilogMode = 1;
             break;
         case 'e':
-            break; // read before the options (strict_asked)
+            strict = true;
+            break;
         case 'd':
             Clocks2Dump = int_option('d', optarg);
             if (Clocks2Dump <= 0) Clocks2Dump = 1;
@@ -183,10 +157,13 @@ int main(int argc, char **argv) {
         case 'u':
             usage(argv[0]);
         default:
-            if (strict) refuse_option(argv[0]);
-            break; // getopt has written its diagnostic
+            bad_options++; // getopt has written its diagnostic
+            break;
         }
     }
+    // With -e anywhere, an option that is not one refuses the command line
+    // before any file is touched; without, getopt's message is all.
+    if (strict && bad_options > 0) cmd_refuse(ShortUsage, argv[0]);
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, false);
     if (vcd_file) check_vcd_file(vcd_file, script_file);
