@@ -84,8 +84,8 @@ struct DialectPolicy {
     bool syntax_names_error;
     // A field too long and a row of too many (or too few) fields: formatted
     // by the dialect, each with its own arguments (dialect.cpp).
-    [[noreturn]] void (*refuse_long_field)(long long len);
-    [[noreturn]] void (*refuse_row_length)(int signals);
+    void (*refuse_long_field)(long long len); // each never returns
+    void (*refuse_row_length)(int signals);
 
     // ---- the language
     const char *keywords;   // as the scanner knows them

@@ -59,7 +59,10 @@ size_t cut_at_lone_cr(const char *buf, size_t n) {
 
 size_t table_read(char *buf, size_t max_size) {
     if (Table.nul_seen) return 0;
-    if (Table.cr_seen) Table.lone_cr();
+    if (Table.cr_seen) {
+        Table.lone_cr();
+        return 0;
+    }
     size_t n = linefilter_read(&Table.filter, raw_read, buf, max_size);
     if (Table.lone_cr && Table.filter.lone_cr) n = cut_at_lone_cr(buf, n);
     if (n > 0 && Table.stop_at_nul) {

@@ -31,9 +31,9 @@ struct TableIn {
     // A CR that is not part of a CR LF line end (the line ends of old Mac
     // files): with lone_cr set, the table is handed on up to it, and when
     // the scanner has read all that and asks for more, lone_cr is called
-    // (it ends the run, naming the line the scanner is on); null: the CR
-    // is read as text.
-    [[noreturn]] void (*lone_cr)() = nullptr;
+    // (it ends the run, naming the line the scanner is on; were it to
+    // return, the table would end there); null: the CR is read as text.
+    void (*lone_cr)() = nullptr;
     bool cr_seen = false;
     LineFilter filter; // the table's line ends, on their way to the scanner
 };

@@ -106,17 +106,22 @@ void check_field_values() {
         const int name_len = written_length(s);
         if (OneBit[i] || s.hex_dig == 0) {
             if (len == 1 && (text[0] == '0' || text[0] == '1')) continue;
-            table_error(Row.first_line, "value '%.*s' of %.*s: %s takes 0 or 1", len, text,
-                        name_len, s.sig_name,
-                        s.type == VDRV_VALID ? "a valid signal"
-                        : OneBit[i]          ? "an enable"
-                                             : "a single bit");
+            table_error(Row.first_line, "%s %.*s takes 0 or 1, not '%.*s'",
+                        s.type == VDRV_VALID ? "valid"
+                        : OneBit[i]          ? "enable"
+                                             : "signal",
+                        name_len, s.sig_name, len, text);
             continue;
         }
         const long long top_bits = s.size - 4LL * (s.hex_dig - 1); // 1 to 4
-        if (top_bits < 1 || top_bits >= 4 || hex_digit(text[0]) < (1 << top_bits)) continue;
-        table_error(Row.first_line, "value '%.*s' of %.*s[%d:%d] sets a bit above its %d bits", len,
-                    text, name_len, s.sig_name, s.msb, s.lsb, s.size);
+        const int top = hex_digit(text[0]);
+        if (top_bits < 1 || top_bits >= 4 || top < (1 << top_bits)) continue;
+        int high = 3;
+        while (!(top & (1 << high)))
+            high--;
+        table_error(Row.first_line, "bus %.*s[%d:%d] has %d bits, '%.*s' sets bit %d", name_len,
+                    s.sig_name, s.msb, s.lsb, s.size, len, text,
+                    4 * (s.hex_dig - 1) + high + s.lsb);
     }
 }
 

@@ -1,10 +1,11 @@
 // vecstep: the command line and the run.
 //
-//   vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-d n] [-p n] [-t x] [-u] [infile]
+//   vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-e] [-d n] [-p n] [-t x] [-u] [infile]
 //
 // Options take effect in the order given (-u ends the run there and touches
-// no file).  The -o and -w files are opened once the whole command line has
-// passed its checks, and put in place only when the run succeeds
+// no file); -e, wherever it is given, makes an unknown option refuse the
+// command line once all are read.  The -o and -w files are opened once the
+// whole command line has passed its checks, and put in place only when the run succeeds
 // (tabio/cmdline.h).  The script goes to the -o file, else to standard
 // error; its waveform to the -w file; the table comes from infile, else
 // from standard input.
@@ -16,6 +17,7 @@
 #include "cmdline.h"
 #include "gnuopts.h"
 #include "outfile.h"
+#include "strict.h"
 #include "vecstep.h"
 
 namespace {
@@ -48,6 +50,7 @@ constexpr HelpLine Options[] = {
     {"-w vcdfile", "also write what the script does as a waveform (VCD)"},
     {"-c", "leave the table's comments out of the script"},
     {"-v", "sample the signals the way Verilog does"},
+    {"-e", "every fault of the table fails the run (status 1)"},
     {"-d n", "a progress line every n rows (default 20)"},
     {"-p n", "n decimals in the times written (default 2)"},
     {"-t x", "test outputs only from row x on (default 0)"},
@@ -56,8 +59,8 @@ constexpr HelpLine Options[] = {
 };
 constexpr GnuOptions Help = {
     "vecstep",
-    "Usage: vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-d n] [-p n] [-t x] [-u]\n"
-    "               [infile]\n",
+    "Usage: vecstep [-o outfile] [-w vcdfile] [-c] [-v] [-e] [-d n] [-p n] [-t x]\n"
+    "               [-u] [infile]\n",
     "Convert a vector table (infile, else standard input) into a script for a\n"
     "switch-level simulator.\n",
     Options,
@@ -113,7 +116,9 @@ int main(int argc, char **argv) {
     int opt;
     bool script_file = false;       // -o: the script does not go to standard error
     const char *vcd_file = nullptr; // -w
-    while ((opt = getopt(argc, argv, "ucvo:w:d:p:t:")) != -1) {
+    bool strict = false;            // -e
+    int bad_options = 0;            // unknown, or without their value
+    while ((opt = getopt(argc, argv, "ucveo:w:d:p:t:")) != -1) {
         switch (opt) {
         case 'o':
             cmd_output('o', optarg, script_open);
@@ -128,6 +133,9 @@ int main(int argc, char **argv) {
             break;
         case 'v':
             VerilogMode = 1;
+            break;
+        case 'e':
+            strict = true;
             break;
         case 'd':
             Clocks2Dump = int_option('d', optarg);
@@ -149,14 +157,19 @@ int main(int argc, char **argv) {
         case 'u':
             usage(argv[0]);
         default:
-            break; // getopt has written its diagnostic
+            bad_options++; // getopt has written its diagnostic
+            break;
         }
     }
+    // With -e anywhere, an option that is not one refuses the command line
+    // before any file is touched; without, getopt's message is all.
+    if (strict && bad_options > 0) cmd_refuse(ShortUsage, argv[0]);
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, false);
     if (vcd_file) check_vcd_file(vcd_file, script_file);
     cmd_open_outputs();
     cmd_open_table(table);
+    if (strict) strict_begin();
 
     out_str(Vecfp, ScriptHead);
     front_begin(StepDialect, StepWriter);
@@ -164,6 +177,9 @@ int main(int argc, char **argv) {
     if (StepTime != 0.0f) out_step(StepTime);
     vcd_end();
     table_close();
+    // A strict run that found faults fails here, before either output is
+    // put in place.
+    strict_end();
     // Both outputs are written whole before either is put in place.
     out_flush(Vecfp);
     if (VcdOn) {

@@ -52,6 +52,7 @@ struct NameType {
     };
     int len;
     bool xz;        // a field: it has x or z digits
+    bool hex;       // a field: written with "0x" (which the text leaves out)
     long long line; // true line of the token
 };
 
@@ -166,6 +167,14 @@ using FieldText = char[FieldLen];
 extern const FrontWriter StepWriter;
 void empty_line();             // an empty line: it ends the header
 void bad_statement(int token); // a line the grammar could not read
+// A strict run (-e) drops a line the grammar could not read when it ends,
+// whatever the rest of it reads as (a row, a declaration, an empty line):
+// true when the line that ends now was one, and has been dropped.
+extern bool BadLineOpen; // a strict run is inside such a line
+bool drop_bad_line();
+inline bool bad_line_dropped() {
+    return BadLineOpen && drop_bad_line();
+}
 // The clocks declared so far, for the waveform.
 const ClockDef *declared_clocks(int *count);
 
@@ -176,6 +185,10 @@ void rows_alloc_batch();       // ... and in Verilog mode the batch of rows
 void rows_begin();             // the header has ended: prepare the row expansion
 void take_field(TokenValue v); // the row takes its next field
 void end_row();                // a row line has ended
+
+// Strict checks of the row fields (vecstep_check.cpp).
+void field_rules_begin();                // the header has ended: what each signal takes
+void check_field(int sig, TokenValue v); // field v of signal sig, reported when it does not fit
 
 // ---- the script and the table (vecstep_io.cpp) ----------------------------
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "signames.h"
+#include "strict.h"
 #include "vecstep.h"
 
 SigDef Signal[MaxSignals + 1];
@@ -149,6 +150,46 @@ void build_timings() {
                      [](const SortTable &a, const SortTable &b) { return a.time < b.time; });
 }
 
+// Whether a time that is not 0 is written as 0 with the decimals of -p
+// (FloatPrec), as the script writes its times.
+bool written_as_zero(float t) {
+    if (t == 0.0f) return false;
+    size_t len;
+    const char *digits = time_digits(t, &len);
+    if (!digits) return false; // more digits than any float needs
+    for (size_t i = 0; i < len; i++)
+        if (digits[i] >= '1' && digits[i] <= '9') return false;
+    return true;
+}
+
+// A -p that writes a time the table gives as 0 would put two events of a
+// cycle at one time, or make a clock phase or the cycle last nothing: the
+// run is refused, naming the clock or signal, as a time beyond what a
+// header allows is.  Checked when the header ends: each clock's phase
+// times (its "clock" command), the cycle of the fastest clock, and each
+// timing entry's time within that cycle (the first step of a row that
+// reaches it).
+void check_written_times() {
+    for (int c = 0; c < nClocks; c++)
+        for (int p = 0; p < Clock[c].phases; p++)
+            if (written_as_zero(Clock[c].time[p]))
+                fatal(ExitFailure,
+                      "Error: clock %s phase %d time (%f) is written as 0 with -p %d\n",
+                      Clock[c].sig_name, p + 1, (double)Clock[c].time[p], FloatPrec);
+    if (nClocks > 0 && written_as_zero(FastClkPeriod))
+        fatal(ExitFailure, "Error: clock %s period (%f) is written as 0 with -p %d\n",
+              Clock[ClkIndex].sig_name, (double)FastClkPeriod, FloatPrec);
+    for (int e = 0; e < nvSigs; e++) {
+        const SigDef &s = Signal[SortTab[e].indx];
+        if (written_as_zero(SortTab[e].time))
+            fatal(ExitFailure,
+                  "Error: signal %s %s time (%f) within the clock period (%f) is written as 0 "
+                  "with -p %d\n",
+                  s.sig_name, s.type == VSTP_OUTPUT || SortTab[e].bidir ? "strobe" : "edge",
+                  (double)SortTab[e].time, (double)FastClkPeriod, FloatPrec);
+    }
+}
+
 // ---- the ends of declaration lines ----------------------------------------------
 
 // A signal declaration line ended: its record becomes Signal[nSigs].  A bit
@@ -215,6 +256,9 @@ void empty_line() {
     // An empty line that ends a bad row line: the row is dropped and the
     // line then acts as any empty line.
     row_drop_bad();
+    // A strict run whose header had faults ends with them here: a dropped
+    // declaration would put every row's fields in the wrong slots.
+    if (Strict.on && !VectorPhase) strict_end();
     rows_alloc_fields();
     FastClkPeriod = 1.0e9f;
     SlowClkPeriod = 0.0f;
@@ -233,9 +277,16 @@ void empty_line() {
     }
     bind_signal_clocks();
     build_timings();
+    check_written_times();
     vcd_begin();
     rows_begin();
     header_end();
+    if (Strict.on) {
+        field_rules_begin();
+        // Every field then takes the front end's full path, where it is
+        // checked (take_field).
+        Row.fast_len = 0;
+    }
 }
 
 const ClockDef *declared_clocks(int *count) {
@@ -243,9 +294,25 @@ const ClockDef *declared_clocks(int *count) {
     return Clock;
 }
 
+bool BadLineOpen = false;
+
 // A bad line is dropped; its newline then reads as an empty line.  After
-// the header it is a row line: its row is dropped when the line ends.
+// the header it is a row line: its row is dropped when the line ends.  In a
+// strict run the parser has reported it (yyerror), and its newline only
+// ends it (drop_bad_line): the header goes on after it.
 void bad_statement(int token) {
+    if (Strict.on) {
+        BadLineOpen = true;
+        return;
+    }
     message("Statement, Unrecognized statement syntax: %d\n", token);
     if (VectorPhase) row_bad();
+}
+
+// The front end drops the line whole: no signal, no clock, no row.
+bool drop_bad_line() {
+    BadLineOpen = false;
+    decl_line_bad();
+    decl_line_end();
+    return true;
 }

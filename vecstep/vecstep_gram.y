@@ -4,12 +4,22 @@
 // declarations) and the named routines of vecstep_decl.cpp (end of the
 // header, bad lines) and vecstep_rows.cpp (vector rows).
 //
-// Token codes are fixed: the message of `line: error` prints them.
+// Token codes are fixed: the message of `line: error` prints them.  A
+// strict run (-e) names tokens in words instead (TokenWords, below) and
+// starts each line with the parser's error recovery over, so that every
+// bad line is reported.
 #include <cstdio>
 
+#include "strict.h"
 #include "vecstep.h"
 
 static void yyerror(const char *msg);
+// A line has ended: in a strict run the next one is read with a fresh
+// error state (byacc reports no error within three tokens of the last).
+#define LINE_DONE() \
+    do { \
+        if (Strict.on) yyerrok; \
+    } while (0)
 // An index of signal sig's bus or bit reference (front.h: bus_index).
 static int index_of(const NameType &sig, const NameType &num) {
     return bus_index(sig.name, num.ival, num.name);
@@ -47,9 +57,9 @@ table_file
     ;
 
 line
-    : EOL                       { empty_line(); }
-    | statement EOL             { decl_line_end(); }
-    | vector EOL                { end_row(); }
+    : EOL                       { if (!bad_line_dropped()) empty_line(); LINE_DONE(); }
+    | statement EOL             { if (!bad_line_dropped()) decl_line_end(); LINE_DONE(); }
+    | vector EOL                { if (!bad_line_dropped()) end_row(); LINE_DONE(); }
     | error                     { bad_statement(yychar); }
     ;
 
@@ -138,8 +148,35 @@ vector
 
 %%
 
+// What the messages of a strict run call each token.
+static const TokenWord TokenWords[] = {
+    {COLON, "':'"},        {EOL, "the end of the line"},
+    {LBRACKET, "'['"},     {RBRACKET, "']'"},
+    {LPAREN, "'('"},       {RPAREN, "')'"},
+    {KW_I, "@i"},          {KW_O, "@o"},
+    {KW_B, "@b"},          {KW_E, "@e"},
+    {KW_S, "@s"},          {KW_C, "@c"},
+    {KW_DC, "@dc"},        {KW_V, "@v"},
+    {INTEGER, "a number"}, {HEXNUM, "a number"},
+    {VECDEC, "a number"},  {FLOATNUM, "a number"},
+    {NAME, "a name"},      {BADCHAR, "a stray character"},
+    {0, nullptr},
+};
+
+extern char *yytext;
+extern int yyleng;
+
 // The message names the line being scanned: the lines counted so far
-// include an EOL read as lookahead.
+// include an EOL read as lookahead.  A strict run says instead, in words,
+// what was found on which true line and what could have come there (read
+// from the parser's tables in the state it stopped in).
 static void yyerror(const char *msg) {
-    syntax_error(msg);
+    if (!Strict.on) {
+        syntax_error(msg);
+        return;
+    }
+    int expected[YYMAXTOKEN + 1];
+    int n = expected_tokens(yysindex, yyrindex, yycheck, YYTABLESIZE, YYMAXTOKEN,
+                            *yystack.s_mark, expected, YYMAXTOKEN + 1);
+    strict_syntax_error(Lookahead{yychar, yytext, (size_t)yyleng, EOL}, expected, n, TokenWords);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "strict.h"
 #include "vecstep.h"
 
 float StepTime = 0.0f;
@@ -455,6 +456,15 @@ void rows_begin() {
     Fill.info[at] = FieldInfo{(uint8_t)len, (uint8_t)(v->xz ? field_class(v->name) : 0)};
 }
 
+// The front end's full path for a field (row_field).  A strict run takes
+// every field by it, and checks it against its signal here.  Kept out of
+// take_field, whose common case then needs no stack of its own.
+[[gnu::noinline]] int field_slot(TokenValue v) {
+    int at = row_field((size_t)v->len, v->line, nSigs);
+    if (at >= 0 && Strict.on) check_field(at, v);
+    return at;
+}
+
 // The row takes its next field, a number of the vector section: the front
 // end counts it and names the slot of the row its text goes to (none for a
 // field beyond the signals, which is counted only), most fields by its
@@ -467,7 +477,7 @@ void take_field(TokenValue v) {
     size_t len = (size_t)v->len;
     int at = row_field_fast(len, nSigs);
     if (at < 0) {
-        at = row_field(len, v->line, nSigs);
+        at = field_slot(v);
         if (at < 0) return;
     }
     if (len > 16 || v->xz) {
