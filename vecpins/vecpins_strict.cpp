@@ -68,24 +68,23 @@ const char *plural(long long n) {
 }
 
 // A bus value has no more digits than its width needs and sets no bit
-// above it.
+// above it (bits counted from the bus's lowest, 0).
 void check_bus(const SigDef &s, const FieldNote &f, const char *digits, int len,
                const char *shown) {
     long long width = static_cast<long long>(s.msb) - s.lsb + 1;
     long long holds = (width + 3) / 4;
     long long bit = highest_bit(digits, len);
-    bool long_value = len > holds;
-    bool above = bit >= width;
-    if (!long_value && !above) return;
-    char fault[96];
-    if (long_value && above)
-        snprintf(fault, sizeof fault, "has %d digits and sets bit %lld", len, bit);
-    else if (long_value)
-        snprintf(fault, sizeof fault, "has %d digits", len);
-    else
-        snprintf(fault, sizeof fault, "sets bit %lld", bit);
-    table_error(f.line, "bus %s holds %lld bit%s (%lld hex digit%s): '%s' %s", s.sig_name, width,
-                plural(width), holds, plural(holds), shown, fault);
+    if (len > holds) {
+        if (bit >= width)
+            table_error(f.line, "bus %s takes %lld digit%s, '%s' has %d and sets bit %lld",
+                        s.sig_name, holds, plural(holds), shown, len, bit);
+        else
+            table_error(f.line, "bus %s takes %lld digit%s, '%s' has %d", s.sig_name, holds,
+                        plural(holds), shown, len);
+    } else if (bit >= width) {
+        table_error(f.line, "bus %s has %lld bit%s, '%s' sets bit %lld", s.sig_name, width,
+                    plural(width), shown, bit);
+    }
 }
 
 } // namespace
@@ -104,6 +103,6 @@ void check_field(int at, const char *digits, int len) {
     const Takes role = Role[at];
     if (role == Takes::Bus) return check_bus(s, f, digits, len, shown);
     if (len == 1 && (digits[0] == '0' || digits[0] == '1')) return;
-    const char *what = role == Takes::Enable ? "enable" : role == Takes::Valid ? "valid" : "bit";
+    const char *what = role == Takes::Enable ? "enable" : role == Takes::Valid ? "valid" : "signal";
     table_error(f.line, "%s %s takes 0 or 1, not '%s'", what, s.sig_name, shown);
 }
