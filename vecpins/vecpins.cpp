@@ -64,7 +64,8 @@ constexpr const char *OptionLetters = "uo:s:e";
 // option or one without its value is refused (status 1, the short usage on
 // standard error) before any option has acted; without it getopt reports
 // it and the run goes on.  The options are read once silently here, then
-// again by main.
+// again by main: read only once, a -u before the bad option (or inside a
+// word such as "--quiet") would end the run with status 0 first.
 bool strict_command_line(int argc, char **argv) {
     char letters[16] = ":";
     std::strcat(letters, OptionLetters);
