@@ -67,23 +67,30 @@ const char *plural(long long n) {
     return n == 1 ? "" : "s";
 }
 
+// The field as the table has it, quoted for a message: only a field
+// found at fault is formatted.
+const char *shown(const FieldNote &f, const char *digits, int len) {
+    static char written[NameSize + 2];
+    snprintf(written, sizeof written, "%s%.*s", f.hex ? "0x" : "", len, digits);
+    return quoted_text(written, strlen(written));
+}
+
 // A bus value has no more digits than its width needs and sets no bit
 // above it (bits counted from the bus's lowest, 0).
-void check_bus(const SigDef &s, const FieldNote &f, const char *digits, int len,
-               const char *shown) {
+void check_bus(const SigDef &s, const FieldNote &f, const char *digits, int len) {
     long long width = static_cast<long long>(s.msb) - s.lsb + 1;
     long long holds = (width + 3) / 4;
     long long bit = highest_bit(digits, len);
     if (len > holds) {
         if (bit >= width)
             table_error(f.line, "bus %s takes %lld digit%s, '%s' has %d and sets bit %lld",
-                        s.sig_name, holds, plural(holds), shown, len, bit);
+                        s.sig_name, holds, plural(holds), shown(f, digits, len), len, bit);
         else
             table_error(f.line, "bus %s takes %lld digit%s, '%s' has %d", s.sig_name, holds,
-                        plural(holds), shown, len);
+                        plural(holds), shown(f, digits, len), len);
     } else if (bit >= width) {
         table_error(f.line, "bus %s has %lld bit%s, '%s' sets bit %lld", s.sig_name, width,
-                    plural(width), shown, bit);
+                    plural(width), shown(f, digits, len), bit);
     }
 }
 
@@ -97,12 +104,9 @@ void check_field(int at, const char *digits, int len) {
     if (RolesFor != nSigs) work_out_roles();
     const SigDef &s = Signal[at];
     const FieldNote &f = Notes[at];
-    char written[NameSize + 2];
-    snprintf(written, sizeof written, "%s%.*s", f.hex ? "0x" : "", len, digits);
-    const char *shown = quoted_text(written, strlen(written));
     const Takes role = Role[at];
-    if (role == Takes::Bus) return check_bus(s, f, digits, len, shown);
+    if (role == Takes::Bus) return check_bus(s, f, digits, len);
     if (len == 1 && (digits[0] == '0' || digits[0] == '1')) return;
     const char *what = role == Takes::Enable ? "enable" : role == Takes::Valid ? "valid" : "signal";
-    table_error(f.line, "%s %s takes 0 or 1, not '%s'", what, s.sig_name, shown);
+    table_error(f.line, "%s %s takes 0 or 1, not '%s'", what, s.sig_name, shown(f, digits, len));
 }
