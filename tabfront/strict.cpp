@@ -15,9 +15,6 @@ LineLog LineSoFar;
 
 namespace {
 
-constexpr size_t QuoteMost = 40;
-char Quoted[QuoteMost * 4 + 8];
-
 // A token joins the one before it without a blank where a table writes
 // none: inside a bus or bit reference «d[7:0]» and a phase's time «(5)».
 bool joins(char before, char first) {
@@ -125,27 +122,6 @@ void strict_end() {
     if (!Strict.on || Strict.reported == 0) return;
     fatal(ExitFailure, "%s: %lld error%s\n", Table.name, Strict.reported,
           Strict.reported == 1 ? "" : "s");
-}
-
-const char *quoted_text(const char *text, size_t len) {
-    while (len > 0 && is_blank(*text)) {
-        text++;
-        len--;
-    }
-    size_t w = 0;
-    for (size_t i = 0; i < len && i < QuoteMost; i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f && c != '\'')
-            Quoted[w++] = static_cast<char>(c);
-        else
-            w += static_cast<size_t>(snprintf(Quoted + w, 5, "\\x%02X", c));
-    }
-    if (len > QuoteMost) {
-        memcpy(Quoted + w, "...", 3);
-        w += 3;
-    }
-    Quoted[w] = '\0';
-    return Quoted;
 }
 
 // A row (the line has fields): the token is no value.  A line's first

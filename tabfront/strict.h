@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "tokens.h" // quoted_text
+
 struct StrictState {
     bool on = false;
     long long reported = 0; // faults reported so far
@@ -36,11 +38,6 @@ void table_error(long long line, const char *fmt, ...) __attribute__((format(pri
 // The end of a strict run, before its outputs are committed: when any
 // fault was reported, ends the run with status 1 ("TABLE: N errors").
 void strict_end();
-
-// A token's text as the messages quote it: at most 40 characters (then
-// "..."), each byte that is not printable as \xNN; a blank the scanner took
-// before a number is not shown.
-const char *quoted_text(const char *text, size_t len);
 
 // ---- syntax errors in words -------------------------------------------------
 

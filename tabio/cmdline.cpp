@@ -10,6 +10,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "failure.h"
@@ -17,6 +18,7 @@
 #include "outfile.h"
 #include "outstream.h"
 #include "tablein.h"
+#include "tokens.h"
 
 namespace {
 
@@ -121,6 +123,41 @@ float cmd_scale(char option, const char *value) {
     if (!parse_scale(value, &v))
         fatal(ExitFailure, "%s: -%c %s: the scale must be a number above 0\n", Tool, option, value);
     return v;
+}
+
+bool cmd_strict_options(int argc, char **argv, const char *letters, char strict,
+                        const char *short_usage) {
+    std::string silent = std::string(":") + letters;
+    int bad = 0;
+    bool missing = false, strict_seen = false;
+    // getopt moves the operands behind the options as it reads: the silent
+    // pass reads a copy, so that the tool's own pass sees the command line
+    // as given.
+    std::vector<char *> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    opterr = 0;
+    int opt;
+    while ((opt = getopt(argc, copy.data(), silent.c_str())) != -1) {
+        if (opt == strict) strict_seen = true;
+        if ((opt == '?' || opt == ':') && bad == 0) {
+            bad = optopt;
+            missing = opt == ':';
+        }
+    }
+    opterr = 1;
+    optind = 0; // the next getopt starts afresh (glibc: its scan state too)
+    if (!strict_seen || bad == 0) return strict_seen;
+    char letter = static_cast<char>(bad);
+    std::string shown(quoted_text(&letter, 1));
+    // "--name" reaches getopt as the option letter '-': the word is shown.
+    for (int i = 1; bad == '-' && i < argc && strcmp(argv[i], "--") != 0; i++)
+        if (strncmp(argv[i], "--", 2) == 0) {
+            shown = quoted_text(argv[i] + 1, strlen(argv[i] + 1));
+            break;
+        }
+    message(missing ? "%s: option -%s needs a value\n" : "%s: unknown option -%s\n", Tool,
+            shown.c_str());
+    cmd_refuse(short_usage, argv[0]);
 }
 
 void cmd_refuse(const char *short_usage, const char *prog) {

@@ -79,6 +79,17 @@ long cmd_int(char option, const char *value);
 double cmd_real(char option, const char *value);
 float cmd_scale(char option, const char *value);
 
+// Whether the strict option (`strict`, -e) is given anywhere on the command
+// line, read in a silent pass over the options (`letters`, getopt's) before
+// any of them acts.  With it, an unknown option or one without its value
+// refuses the command line: "TOOL: unknown option -x" or "TOOL: option -s
+// needs a value" and the short usage (cmd_refuse), so that not even a -u
+// met before it ends the run with status 0.  Without it, nothing is said
+// here: the tool's own pass lets getopt report it, and the run goes on.
+// Leaves getopt to start afresh.
+bool cmd_strict_options(int argc, char **argv, const char *letters, char strict,
+                        const char *short_usage);
+
 // Refuses the command line: the short usage (a printf format taking the
 // program name as invoked; a line end is added if it has none) on standard
 // error, status 1.  Nothing has been opened yet.

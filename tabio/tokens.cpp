@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 int number_value(const char *text, int base) {
     const char *p = text;
@@ -29,4 +31,30 @@ int trunc_int(double v) {
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(v);
+}
+
+namespace {
+constexpr size_t QuoteMost = 40;
+char Quoted[QuoteMost * 4 + 8];
+} // namespace
+
+const char *quoted_text(const char *text, size_t len) {
+    while (len > 0 && (*text == ' ' || *text == '\t')) {
+        text++;
+        len--;
+    }
+    size_t w = 0;
+    for (size_t i = 0; i < len && i < QuoteMost; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\'')
+            Quoted[w++] = static_cast<char>(c);
+        else
+            w += static_cast<size_t>(snprintf(Quoted + w, 5, "\\x%02X", c));
+    }
+    if (len > QuoteMost) {
+        memcpy(Quoted + w, "...", 3);
+        w += 3;
+    }
+    Quoted[w] = '\0';
+    return Quoted;
 }

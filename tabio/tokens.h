@@ -70,3 +70,9 @@ inline int bus_hex_digits(int msb, int lsb) {
 // beyond the int range clamp to INT_MIN / INT_MAX and a NaN is 0, so no
 // value ever reaches the conversion undefined.
 int trunc_int(double v);
+
+// A text as the messages quote it: at most 40 characters (then "..."),
+// each byte that is not printable (or is a quote) as \xNN; a blank before
+// it (which a scanner takes before a number) is not shown.  The result
+// lasts until the next call.
+const char *quoted_text(const char *text, size_t len);

@@ -21,17 +21,16 @@ namespace {
 // runs on any simulator without the plug-in.
 bool Portable = false;
 // -e: every fault in the table fails the run (strict.h), and so does an
-// option that is not one.
+// option that is not one (refused before any option acts).
 bool Strict_e = false;
-int BadOptions = 0;
+constexpr const char *OptionLetters = "uPeo:s:";
 
 // The line both usage texts end with.
 #define PortableUsage                                                                              \
     "       -P: a module with standard system tasks only (any simulator, no plug-in)\n"
 
 // The text of -u, also shown under a refused command line.
-constexpr const char *ShortUsage =
-    "Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage;
+constexpr const char *ShortUsage = "Usage: %s [-o <mem_file>] <infile.tab>\n" PortableUsage;
 
 // --help: one line per option, as the manual page describes them.
 constexpr HelpLine Options[] = {
@@ -54,20 +53,18 @@ constexpr GnuOptions Help = {
 };
 
 // Options take effect in the order given; the -o file is opened once the
-// whole command line has passed its checks (-u touches no file).  With -e
-// anywhere on it, an option that is not one (or lacks its value) refuses
-// the command line; without, getopt's message is all.
+// whole command line has passed its checks (-u touches no file).
 void read_options(int argc, char **argv) {
+    Strict_e = cmd_strict_options(argc, argv, OptionLetters, 'e', ShortUsage);
     int opt;
-    while ((opt = getopt(argc, argv, "uPeo:s:")) != -1) {
+    while ((opt = getopt(argc, argv, OptionLetters)) != -1) {
         switch (opt) {
         case 'u':
             cmd_usage(StdOut, ShortUsage, argv[0]);
         case 'P':
             Portable = true;
             break;
-        case 'e':
-            Strict_e = true;
+        case 'e': // read by cmd_strict_options
             break;
         case 'o':
             cmd_output('o', optarg, memory_file_open);
@@ -76,11 +73,9 @@ void read_options(int argc, char **argv) {
             ClkScale = cmd_scale('s', optarg);
             break;
         default:
-            BadOptions++; // getopt has written its diagnostic
-            break;
+            break; // getopt has written its diagnostic
         }
     }
-    if (Strict_e && BadOptions > 0) cmd_refuse(ShortUsage, argv[0]);
 }
 
 } // namespace

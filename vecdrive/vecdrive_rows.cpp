@@ -121,7 +121,7 @@ void check_field_values() {
             high--;
         table_error(Row.first_line, "bus %.*s[%d:%d] has %d bits, '%.*s' sets bit %d", name_len,
                     s.sig_name, s.msb, s.lsb, s.size, len, text,
-                    4 * (s.hex_dig - 1) + high + s.lsb);
+                    4 * (s.hex_dig - 1) + high);
     }
 }
 

@@ -60,44 +60,6 @@ constexpr GnuOptions Help = {
 
 constexpr const char *OptionLetters = "uo:s:e";
 
-// Whether -e is given anywhere on the command line.  With it, an unknown
-// option or one without its value is refused (status 1, the short usage on
-// standard error) before any option has acted; without it getopt reports
-// it and the run goes on.  The options are read once silently here, then
-// again by main: read only once, a -u before the bad option (or inside a
-// word such as "--quiet") would end the run with status 0 first.
-bool strict_command_line(int argc, char **argv) {
-    char letters[16] = ":";
-    std::strcat(letters, OptionLetters);
-    int bad = 0;
-    bool missing = false, strict = false;
-    opterr = 0;
-    int opt;
-    while ((opt = getopt(argc, argv, letters)) != -1) {
-        if (opt == 'e') strict = true;
-        if ((opt == '?' || opt == ':') && bad == 0) {
-            bad = optopt;
-            missing = opt == ':';
-        }
-    }
-    opterr = 1;
-    optind = 0; // the next getopt starts afresh (glibc: its scan state too)
-    if (strict && bad != 0) {
-        char letter = static_cast<char>(bad);
-        const char *shown = quoted_text(&letter, 1);
-        // "--name" reaches getopt as the option letter '-': the word is shown.
-        for (int i = 1; bad == '-' && i < argc && std::strcmp(argv[i], "--") != 0; i++)
-            if (std::strncmp(argv[i], "--", 2) == 0) {
-                shown = quoted_text(argv[i] + 1, std::strlen(argv[i] + 1));
-                break;
-            }
-        message(missing ? "vecpins: option -%s needs a value\n" : "vecpins: unknown option -%s\n",
-                shown);
-        cmd_refuse(ShortUsage, argv[0]);
-    }
-    return strict;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -111,7 +73,7 @@ int main(int argc, char **argv) {
     Table.read_fail_status = ExitFailure;
     Table.read_fail_fmt = "Error reading %s: %s\n";
 
-    const bool strict = strict_command_line(argc, argv);
+    const bool strict = cmd_strict_options(argc, argv, OptionLetters, 'e', ShortUsage);
     const char *table_named = nullptr; // the -o value that names the table
     int opt;
     while ((opt = getopt(argc, argv, OptionLetters)) != -1) {
@@ -124,7 +86,7 @@ int main(int argc, char **argv) {
         case 's':
             ClkScale = cmd_scale('s', optarg);
             break;
-        case 'e': // read by strict_command_line
+        case 'e': // read by cmd_strict_options
             break;
         case 'u':
             cmd_usage(StdOut, ShortUsage, argv[0]);

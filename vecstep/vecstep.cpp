@@ -105,6 +105,8 @@ constexpr const char *ScriptHead = "############################################
                                    "forced high vdd\n"
                                    "forced low vss\n\n";
 
+constexpr const char *OptionLetters = "ucveo:w:d:p:t:";
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -116,9 +118,10 @@ int main(int argc, char **argv) {
     int opt;
     bool script_file = false;       // -o: the script does not go to standard error
     const char *vcd_file = nullptr; // -w
-    bool strict = false;            // -e
-    int bad_options = 0;            // unknown, or without their value
-    while ((opt = getopt(argc, argv, "ucveo:w:d:p:t:")) != -1) {
+    // -e: faults of the table fail the run, and so does an option that is
+    // not one (refused before any option acts).
+    const bool strict = cmd_strict_options(argc, argv, OptionLetters, 'e', ShortUsage);
+    while ((opt = getopt(argc, argv, OptionLetters)) != -1) {
         switch (opt) {
         case 'o':
             cmd_output('o', optarg, script_open);
@@ -134,8 +137,7 @@ int main(int argc, char **argv) {
         case 'v':
             VerilogMode = 1;
             break;
-        case 'e':
-            strict = true;
+        case 'e': // read by cmd_strict_options
             break;
         case 'd':
             Clocks2Dump = int_option('d', optarg);
@@ -157,13 +159,9 @@ int main(int argc, char **argv) {
         case 'u':
             usage(argv[0]);
         default:
-            bad_options++; // getopt has written its diagnostic
-            break;
+            break; // getopt has written its diagnostic
         }
     }
-    // With -e anywhere, an option that is not one refuses the command line
-    // before any file is touched; without, getopt's message is all.
-    if (strict && bad_options > 0) cmd_refuse(ShortUsage, argv[0]);
     const char *table = cmd_table(argc, argv, ShortUsage);
     cmd_check_files(table, false);
     if (vcd_file) check_vcd_file(vcd_file, script_file);
