@@ -100,6 +100,13 @@ struct DialectPolicy {
     LineCount lines;
     ShortRows short_rows;
     LongFields long_fields;
+
+    // ---- the values of a field of one bit (strict.h): a single bit's, and
+    // those of an enable or a valid signal, and how the messages name them
+    const char *bit_values;
+    const char *bit_words;
+    const char *flag_values;
+    const char *flag_words;
 };
 
 // ---- the three dialects ------------------------------------------------------
@@ -138,6 +145,10 @@ inline constexpr DialectPolicy StepDialect{
     .lines = LineCount::EolAndComments,
     .short_rows = ShortRows::Never,
     .long_fields = LongFields::Kept,
+    .bit_values = "01xXzZ",
+    .bit_words = "0, 1, x or z",
+    .flag_values = "01xX",
+    .flag_words = "0, 1 or x",
 };
 
 inline constexpr DialectPolicy DriveDialect{
@@ -174,6 +185,10 @@ inline constexpr DialectPolicy DriveDialect{
     .lines = LineCount::EolOnly,
     .short_rows = ShortRows::AfterFirst,
     .long_fields = LongFields::Kept,
+    .bit_values = "01",
+    .bit_words = "0 or 1",
+    .flag_values = "01",
+    .flag_words = "0 or 1",
 };
 
 inline constexpr DialectPolicy PinsDialect{
@@ -210,4 +225,8 @@ inline constexpr DialectPolicy PinsDialect{
     .lines = LineCount::Completed,
     .short_rows = ShortRows::Always,
     .long_fields = LongFields::All,
+    .bit_values = "01",
+    .bit_words = "0 or 1",
+    .flag_values = "01",
+    .flag_words = "0 or 1",
 };

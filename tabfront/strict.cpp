@@ -83,7 +83,64 @@ std::string line_before(const Lookahead &found) {
     return std::string(LineSoFar.text, static_cast<size_t>(len));
 }
 
+// The value of a hexadecimal digit; x and z (and anything else) none.
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The highest bit the digits set, -1 for none.
+long long highest_bit(const char *digits, int len) {
+    for (int i = 0; i < len; i++) {
+        int d = digit_value(digits[i]);
+        if (d <= 0) continue;
+        int top = d >= 8 ? 3 : d >= 4 ? 2 : d >= 2 ? 1 : 0;
+        return 4LL * (len - 1 - i) + top;
+    }
+    return -1;
+}
+
+const char *plural(long long n) {
+    return n == 1 ? "" : "s";
+}
+
+// The field as the table has it, quoted for a message.
+const char *shown(const FieldCheck &f) {
+    char written[NameRoom + 4];
+    snprintf(written, sizeof written, "%s%.*s", f.hex ? "0x" : "", f.len, f.digits);
+    return quoted_text(written, strlen(written));
+}
+
+void check_bus(const FieldCheck &f) {
+    const long long width = static_cast<long long>(f.msb) - f.lsb + 1;
+    const long long holds = (width + 3) / 4;
+    const long long bit = highest_bit(f.digits, f.len);
+    if (f.len > holds && bit >= width)
+        table_error(f.line, "bus %s[%d:%d] takes %lld digit%s, '%s' has %d and sets bit %lld",
+                    f.name, f.msb, f.lsb, holds, plural(holds), shown(f), f.len, bit);
+    else if (f.len > holds)
+        table_error(f.line, "bus %s[%d:%d] takes %lld digit%s, '%s' has %d", f.name, f.msb, f.lsb,
+                    holds, plural(holds), shown(f), f.len);
+    else if (bit >= width)
+        table_error(f.line, "bus %s[%d:%d] has %lld bit%s, '%s' sets bit %lld", f.name, f.msb,
+                    f.lsb, width, plural(width), shown(f), bit);
+}
+
 } // namespace
+
+void check_field_value(const FieldCheck &f) {
+    if (f.takes == FieldTakes::Bus) return check_bus(f);
+    const bool bit = f.takes == FieldTakes::Bit;
+    const char *values = bit ? Dialect->bit_values : Dialect->flag_values;
+    if (f.len == 1 && f.digits[0] != '\0' && strchr(values, f.digits[0]) != nullptr) return;
+    table_error(f.line, "%s %s takes %s, not '%s'",
+                bit                             ? "signal"
+                : f.takes == FieldTakes::Enable ? "enable"
+                                                : "valid",
+                f.name, bit ? Dialect->bit_words : Dialect->flag_words, shown(f));
+}
 
 void line_token(const char *text, size_t len) {
     while (len > 0 && is_blank(*text)) {

@@ -39,6 +39,32 @@ void table_error(long long line, const char *fmt, ...) __attribute__((format(pri
 // fault was reported, ends the run with status 1 ("TABLE: N errors").
 void strict_end();
 
+// ---- row fields against their signals ----------------------------------------
+
+// What a field of a row may hold, by the signal it belongs to: a single
+// bit, and the enable of a bidirectional signal and a valid signal, one of
+// the dialect's values for them (DialectPolicy); a bus hexadecimal digits
+// of its width.
+enum class FieldTakes : unsigned char { Bit, Bus, Enable, Valid };
+
+// One field of a row, on true line `line`, against its signal.
+struct FieldCheck {
+    long long line;
+    FieldTakes takes;
+    const char *name;   // without its range
+    int msb, lsb;       // a bus's range
+    const char *digits; // the field's digits (x and z among them set no bit)
+    int len;
+    bool hex; // written with "0x" (not among the digits)
+};
+
+// Reports the field (table_error) when it does not fit its signal: a bit
+// or a flag that is none of its values ("signal a takes 0 or 1, not
+// '2'"), a bus value of more digits than its width needs or with a bit set
+// above it ("bus q[3:0] takes 1 digit, '0x1F' has 2 and sets bit 4"; bits
+// counted from the bus's lowest, 0).
+void check_field_value(const FieldCheck &f);
+
 // ---- syntax errors in words -------------------------------------------------
 
 // What a token of a dialect's grammar is called in the messages ("a

@@ -62,66 +62,46 @@ void check_field_widths() {
     }
 }
 
-// -e: which signals take one bit in a row whatever their width: a valid
-// signal, and the enable of a bidirectional one.  Worked out again when
-// signals have been declared since (late declarations).
-bool OneBit[MaxSignals];
-int OneBitFor = -1;
+// -e: what the field of each signal takes (strict.h): a valid signal and
+// the enable of a bidirectional one a flag whatever their width.  Worked
+// out again when signals have been declared since (late declarations).
+FieldTakes Role[MaxSignals];
+int RolesFor = -1;
 
-void find_one_bit_signals() {
-    if (OneBitFor == nSigs) return;
+void work_out_roles() {
+    if (RolesFor == nSigs) return;
     for (int i = 0; i < nSigs; i++)
-        OneBit[i] = Signal[i].type == VDRV_VALID;
+        Role[i] = Signal[i].type == VDRV_VALID ? FieldTakes::Valid
+                  : Signal[i].hex_dig != 0     ? FieldTakes::Bus
+                                               : FieldTakes::Bit;
     for (int i = 0; i < nSigs; i++)
         if (Signal[i].type == VDRV_BIDIR) {
             int en = find_signal(Signal, nSigs, Signal[i].en_sig_name);
-            if (en >= 0) OneBit[en] = true;
+            if (en >= 0) Role[en] = FieldTakes::Enable;
         }
-    OneBitFor = nSigs;
-}
-
-// The name of signal i as the table writes it (a valid signal's register
-// carries "_v").
-int written_length(const SigDef &s) {
-    int n = static_cast<int>(strlen(s.sig_name));
-    return s.type == VDRV_VALID ? n - 2 : n;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 16;
+    RolesFor = nSigs;
 }
 
 // -e: each field of the row against its signal (the widths have been
-// checked): a single bit, a valid signal and an enable take 0 or 1; a bus
-// sets no bit above its width in its first digit.
+// checked).  A hexadecimal field keeps no "0x" in the row; a valid
+// signal's register name carries "_v", which the message leaves out.
 void check_field_values() {
-    find_one_bit_signals();
+    work_out_roles();
     for (int i = 0; i < Row.fields; i++) {
         const SigDef &s = Signal[i];
-        const char *text = Cur->text + Cur->start[i];
-        const int len = field_length(i);
-        const int name_len = written_length(s);
-        if (OneBit[i] || s.hex_dig == 0) {
-            if (len == 1 && (text[0] == '0' || text[0] == '1')) continue;
-            table_error(Row.first_line, "%s %.*s takes 0 or 1, not '%.*s'",
-                        s.type == VDRV_VALID ? "valid"
-                        : OneBit[i]          ? "enable"
-                                             : "signal",
-                        name_len, s.sig_name, len, text);
-            continue;
-        }
-        const long long top_bits = s.size - 4LL * (s.hex_dig - 1); // 1 to 4
-        const int top = hex_digit(text[0]);
-        if (top_bits < 1 || top_bits >= 4 || top < (1 << top_bits)) continue;
-        int high = 3;
-        while (!(top & (1 << high)))
-            high--;
-        table_error(Row.first_line, "bus %.*s[%d:%d] has %d bits, '%.*s' sets bit %d", name_len,
-                    s.sig_name, s.msb, s.lsb, s.size, len, text,
-                    4 * (s.hex_dig - 1) + high);
+        char name[NameLen];
+        int name_len = static_cast<int>(strlen(s.sig_name)) - (s.type == VDRV_VALID ? 2 : 0);
+        snprintf(name, sizeof name, "%.*s", name_len, s.sig_name);
+        check_field_value(FieldCheck{
+            .line = Row.first_line,
+            .takes = Role[i],
+            .name = name,
+            .msb = s.msb,
+            .lsb = s.lsb,
+            .digits = Cur->text + Cur->start[i],
+            .len = field_length(i),
+            .hex = false,
+        });
     }
 }
 
