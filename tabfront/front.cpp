@@ -70,6 +70,10 @@ void row_drop() {
 
 } // namespace
 
+size_t inline_field_len() {
+    return Strict.on ? 0 : static_cast<size_t>(Dialect->max_field);
+}
+
 // Every run starts the front end once; the unit tests start it afresh for
 // each case.
 void front_begin(const DialectPolicy &dialect, const FrontWriter &writer) {
@@ -85,6 +89,7 @@ void front_begin(const DialectPolicy &dialect, const FrontWriter &writer) {
     CurEdge = CurStrobe = 0;
     ClockLine = BadLine = false;
     LineSoFar = LineLog{};
+    Strict = StrictState{}; // strict_begin turns it on after this
     // A table whose lines end with CR alone is refused as a bad table.
     Table.lone_cr = refuse_lone_cr;
 }
@@ -276,7 +281,7 @@ void decl_line_end() {
 
 void header_end() {
     VectorPhase = 1;
-    Row.fast_len = static_cast<size_t>(Dialect->max_field);
+    Row.fast_len = inline_field_len();
 }
 
 // ---- rows ------------------------------------------------------------------------------

@@ -211,10 +211,14 @@ struct RowState {
     long long rows = 0;       // rows written so far
     long long first_line = 0; // true line of its first field
     // Fields up to this length may take the inline path of row_field: the
-    // dialect's longest field text, 0 while no row may be read yet.
+    // dialect's longest field text, 0 while no row may be read yet and in a
+    // strict run (every field then takes row_field, where the writer
+    // checks it).
     size_t fast_len = 0;
 };
 extern RowState Row;
+// Row.fast_len once rows may be read.
+size_t inline_field_len();
 
 // A field of `len` characters (the whole token text) on true line `line`:
 // the index of the row slot its text goes to, or -1 where the row keeps no

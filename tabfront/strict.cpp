@@ -163,6 +163,7 @@ void line_token(const char *text, size_t len) {
 void strict_begin() {
     Strict = StrictState{};
     Strict.on = true;
+    if (Row.fast_len) Row.fast_len = inline_field_len();
 }
 
 void table_error(long long line, const char *fmt, ...) {

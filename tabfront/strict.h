@@ -27,8 +27,9 @@ struct StrictState {
 };
 extern StrictState Strict;
 
-// Turns strict checking on for the run (after the table is open: its name
-// is the one Table holds).
+// Turns strict checking on for the run, after front_begin (the table is
+// open: its name is the one Table holds).  Every row field then takes the
+// front end's full path (row_field), where the writer checks it.
 void strict_begin();
 
 // Reports one fault of the table, found on true line `line`: the text is a

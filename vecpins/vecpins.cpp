@@ -110,10 +110,7 @@ int main(int argc, char **argv) {
     if (!table_named && TableName.empty()) TableName = "table";
 
     front_begin(PinsDialect, PinsWriter);
-    if (strict) {
-        strict_begin();
-        rows_strict_begin();
-    }
+    if (strict) strict_begin();
     yyparse();
     table_close();
     // A table with faults under -e fails here, before anything is put in

@@ -122,8 +122,6 @@ void end_row();
 void bad_statement();
 void bad_row();
 void row_dropped(int fields);
-// Under -e every field takes the checked path, which notes it.
-void rows_strict_begin();
 
 // The checks of -e (vecpins_strict.cpp): the line and form of the field
 // at position `at`, noted as it is read, and its value (its digits, without

@@ -27,11 +27,6 @@ RowValues *Cur = &Rows[0];  // the row being read
 RowValues *Last = &Rows[1]; // the last row written
 int Reached;                // positions any row has filled: beyond, both are empty
 
-// The positions the inline path of take_field fills: every one, or under
-// -e none, so that every field goes through take_checked_field, which
-// notes its line and form for the check at the row's end.
-int InlineCapacity = MaxSignals;
-
 std::string TableFileLabel = "the table file (standard error)";
 
 void write_pin_order() {
@@ -91,10 +86,6 @@ void streams_init() {
     out_init(StdOut, 1, "the tester program (standard output)", "Error writing %s: %s\n");
 }
 
-void rows_strict_begin() {
-    InlineCapacity = 0;
-}
-
 void table_file_open(const char *path) {
     TableFileLabel = std::string("the table file ") + path;
     out_open(TableFile, path, TableFileLabel.c_str());
@@ -108,7 +99,7 @@ void empty_line() {
 }
 
 void take_field(const NameType &v, int skip) {
-    int at = row_field_fast(static_cast<size_t>(v.len), InlineCapacity);
+    int at = row_field_fast(static_cast<size_t>(v.len), MaxSignals);
     if (at < 0) return take_checked_field(v, skip);
     keep_value(at, v, skip);
 }

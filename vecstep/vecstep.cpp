@@ -167,10 +167,10 @@ int main(int argc, char **argv) {
     if (vcd_file) check_vcd_file(vcd_file, script_file);
     cmd_open_outputs();
     cmd_open_table(table);
-    if (strict) strict_begin();
 
     out_str(Vecfp, ScriptHead);
     front_begin(StepDialect, StepWriter);
+    if (strict) strict_begin();
     yyparse();
     if (StepTime != 0.0f) out_step(StepTime);
     vcd_end();

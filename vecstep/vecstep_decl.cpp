@@ -281,12 +281,9 @@ void empty_line() {
     vcd_begin();
     rows_begin();
     header_end();
-    if (Strict.on) {
-        field_rules_begin();
-        // Every field then takes the front end's full path, where it is
-        // checked (take_field).
-        Row.fast_len = 0;
-    }
+    // In a strict run every field takes the front end's full path, where
+    // it is checked (field_slot).
+    if (Strict.on) field_rules_begin();
 }
 
 const ClockDef *declared_clocks(int *count) {
